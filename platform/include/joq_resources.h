@@ -1,0 +1,41 @@
+/*
+ * Counters of live resources, one line each in /proc/joq_root/resources. For the platform's own modules: kernel C only.
+ */
+#ifndef JOQ_RESOURCES_H
+#define JOQ_RESOURCES_H
+
+#include <linux/atomic.h>
+#include <linux/list.h>
+
+typedef struct {
+    const char *kind; /* one word */
+    atomic_t live;
+    struct list_head node;
+} JOQ_Resource;
+
+/* static JOQ_Resource pins = JOQ_RESOURCE("pin"); */
+#define JOQ_RESOURCE(name) { .kind = (name), .live = ATOMIC_INIT(0) }
+
+/* Both may sleep. A counter counts whether it is registered or not. */
+void JOQ_resourceRegister(JOQ_Resource *resource);
+void JOQ_resourceUnregister(JOQ_Resource *resource);
+
+/* Any context. */
+static inline void JOQ_resourceIncrement(JOQ_Resource *resource)
+{
+    atomic_inc(&resource->live);
+}
+
+static inline void JOQ_resourceDecrement(JOQ_Resource *resource)
+{
+    atomic_dec(&resource->live);
+}
+
+/*
+ * A zeroed handle of that kind, or null. It is counted as live and in the "allocations" parameter, and is subject to
+ * "fail_allocation". Allocating may sleep; freeing works in any context and ignores null.
+ */
+void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size);
+void JOQ_resourceFree(JOQ_Resource *resource, void *handle);
+
+#endif
