@@ -1,0 +1,189 @@
+"""One boot of the emulated board."""
+
+import contextlib
+import ctypes
+import enum
+import json
+import os
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+from .kernel_log import read_kernel_log
+
+KERNEL_ARGUMENTS = (
+    "console=ttyAMA1 oops=panic kasan_multi_shot rcupdate.rcu_expedited=1 printk.devkmsg=on sysrq_always_enabled"
+)
+TMP105_MILLIDEGREES = -12500
+# A board that waits uses no processor time, and on a busy host even one that runs gets little.
+WALL_SECONDS_PER_PROCESSOR_SECOND = 6
+LIBC = ctypes.CDLL(None)
+
+
+class Clock(enum.Enum):
+    """How time passes on the board: QEMU's options, and the kernel's."""
+
+    # An instruction takes 4 ns and idle time is skipped, so long sleeps are quick and runs repeat.
+    VIRTUAL = ("-smp 1 -icount shift=2,sleep=off -rtc clock=vm", "nosmp")
+    # An instruction takes 1 ns, so the clock counts instructions.
+    COUNTING = ("-smp 1 -icount shift=0,sleep=off -rtc clock=vm", "nosmp")
+    # Two processors that really run at once. The host may hold either up for any time, which is no stall.
+    REAL = ("-smp 2", "rcupdate.rcu_cpu_stall_suppress=1")
+
+
+class Line(enum.Enum):
+    """The board's serial lines."""
+
+    PROGRAM = enum.auto()
+    CONSOLE = enum.auto()
+
+
+class GuestLost(Exception):
+    """The board will do no more. The text says why."""
+
+
+class GuestHung(GuestLost):
+    pass
+
+
+def die_with_parent():
+    pr_set_pdeathsig = 1
+    LIBC.prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+class Guest:
+    """Boots the board into the shell script files["job"]. Leaving the `with` block switches it off.
+
+    `timeout` is the processor time that the board may use between two calls of restart_timeout(), or None.
+    An interactive board has the host's terminal as its program line.
+    """
+
+    def __init__(self, image, clock, files, timeout, log_level=1, interactive=False):
+        self._image = image
+        self._timeout = timeout
+        self._folder = Path(tempfile.mkdtemp(dir=image.folder))
+        image.write_root(self._folder / "root", files)
+
+        self._console, console_end = socket.socketpair()
+        monitor, monitor_end = socket.socketpair()
+        qemu_options, kernel_options = clock.value
+        command = f"""qemu-system-arm -M vexpress-a15,secure=off,virtualization=off -m 512 {qemu_options} -S
+            -nodefaults -display none -nic none -audiodev none,id=silence -global pl041.audiodev=silence -no-reboot
+            -chardev stdio,id=program,signal=off -serial chardev:program
+            -chardev socket,id=console,fd={console_end.fileno()} -serial chardev:console
+            -chardev socket,id=monitor,fd={monitor_end.fileno()} -mon monitor,mode=control
+            -device tmp105,id=tmp105,bus=i2c,address=0x48
+            -device at24c-eeprom,bus=i2c,address=0x54,rom-size=32768""".split()
+        command += ["-kernel", image.kernel, "-dtb", image.device_tree, "-initrd", self._folder / "root"]
+        command += ["-append", f"{KERNEL_ARGUMENTS} {kernel_options} loglevel={log_level}"]
+        with console_end, monitor_end:
+            self._qemu = subprocess.Popen(
+                command,
+                stdin=None if interactive else subprocess.DEVNULL,
+                stdout=None if interactive else subprocess.PIPE,
+                pass_fds=(console_end.fileno(), monitor_end.fileno()),
+                preexec_fn=die_with_parent,
+            )
+
+        self._lines = {} if interactive else {self._qemu.stdout.fileno(): Line.PROGRAM}
+        self._lines[self._console.fileno()] = Line.CONSOLE
+        self._unfinished = dict.fromkeys(self._lines, b"")
+        with monitor:
+            self._monitor = monitor.makefile("rwb", buffering=0)
+        self._ask("qmp_capabilities")
+        # The sensor forgets a temperature given on the command line.
+        self._ask("qom-set", path="tmp105", property="temperature", value=TMP105_MILLIDEGREES)
+        self._ask("cont")
+        self._since = (0, time.monotonic())
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        with contextlib.suppress(GuestLost):
+            self._ask("quit")  # rather than a kill, so that QEMU puts the terminal back as it was
+        self._qemu.communicate()
+        self._console.close()
+        self._monitor.close()
+        shutil.rmtree(self._folder, ignore_errors=True)
+
+    def _ask(self, command, **arguments):
+        try:
+            self._monitor.write(json.dumps({"execute": command, "arguments": arguments}).encode())
+            for line in self._monitor:
+                reply = json.loads(line)
+                if "error" in reply:
+                    raise GuestLost(f"QEMU refused {command}: {reply['error']['desc']}")
+                if "return" in reply:
+                    return
+        except ConnectionError:
+            pass
+        raise GuestLost("QEMU ended")
+
+    def _processor_seconds(self):
+        fields = Path(f"/proc/{self._qemu.pid}/stat").read_text().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def restart_timeout(self):
+        """Returns the processor time used since the last call."""
+        before = self._since[0]
+        self._since = (self._processor_seconds(), time.monotonic())
+        return self._since[0] - before
+
+    def _check_timeout(self):
+        used, waited = self._processor_seconds() - self._since[0], time.monotonic() - self._since[1]
+        if self._timeout and max(used, waited / WALL_SECONDS_PER_PROCESSOR_SECOND) > self._timeout:
+            raise GuestHung(f"the board hung: no progress in {waited:.0f} s, with {used:.0f} s of processor time")
+
+    def _receive(self):
+        """The whole lines that have come in. The program's go first, since the console tells of its end."""
+        ready = select.select(list(self._lines), [], [], 1)[0]
+        source = next((source for source in self._lines if source in ready), None)
+        if source is None:
+            return []
+        data = os.read(source, 1 << 16)
+        if not data:
+            raise GuestLost("QEMU ended")
+        *whole, self._unfinished[source] = (self._unfinished[source] + data).split(b"\n")
+        return [(self._lines[source], line.decode(errors="replace").rstrip("\r")) for line in whole]
+
+    def lines(self):
+        """Yields (Line, text) for as long as the board lives, and then raises GuestLost."""
+        while True:
+            for line, text in self._receive():
+                yield line, text
+                if line is Line.CONSOLE and "---[ end Kernel panic" in text:
+                    raise GuestLost("the kernel panicked")
+            self._check_timeout()
+
+    def unfinished_line(self):
+        """What the program wrote after its last newline."""
+        return self._unfinished[self._qemu.stdout.fileno()].decode(errors="replace")
+
+    def log_tasks(self):
+        """Has the kernel log every task's stack, if it still takes interrupts."""
+        self._ask("chardev-send-break", id="console")
+        self._console.send(b"t")
+        # The dump is over when the log stops growing.
+        before = None
+        for _ in range(20):
+            time.sleep(1)
+            now = self.kernel_log()[-1:]
+            if now == before:
+                return
+            before = now
+
+    def kernel_log(self):
+        def read_memory(address, size):
+            self._ask("memsave", val=address, size=size, filename=str(self._folder / "memory"))
+            return (self._folder / "memory").read_bytes()
+
+        self._ask("stop")
+        log = read_kernel_log(self._image.symbols, read_memory)
+        self._ask("cont")
+        return log
