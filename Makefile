@@ -32,28 +32,29 @@ $(error FLAVOUR is checking or ordinary)
 endif
 
 # The kernel to build for, and the folder that takes its objects. The first is known only after the set-up.
-kernel = $(if $(KDIR),$(abspath $(wildcard $(KDIR))),$$(scripts/kernel path $(FLAVOUR)))
+kernel = $(if $(KDIR),$(abspath $(KDIR)),$$(scripts/kernel path $(FLAVOUR)))
 objects = $(BUILD)/$(if $(KDIR),for-$(notdir $(abspath $(KDIR))),$(FLAVOUR))
 
-need_kernel = $(if $(KDIR),$(if $(wildcard $(KDIR)/Module.symvers),,$(error $(KDIR) is not a built kernel tree)), \
+need_kernel = $(if $(KDIR),$(if $(wildcard $(KDIR)/Module.symvers),:,$(error $(KDIR) is not a built kernel tree)), \
                   scripts/setup build && scripts/kernel build $(FLAVOUR))
 
-# $(call build,GOALS). The lock lets several commands work in one checkout.
-build = mkdir -p $(BUILD) && flock $(BUILD)/lock \
+# $(call build,GOALS). Commands in one checkout take turns, by a lock on descriptor 9 that lasts for the recipe line.
+build = mkdir -p $(BUILD) && exec 9>$(BUILD)/lock && flock 9 && \
             $(MAKE) -f scripts/build.mk -k -j$(JOBS) BUILD=$(BUILD) KERNEL=$(kernel) OBJECTS=$(objects) $(1)
 
 # $(call board,PROGRAM,ACTION) builds all that goes on the board, and boots it.
 define board
-@scripts/setup board
-@$(need_kernel)
-@$(call build,WITH_RIG=1 modules $(BUILD)/guest/$(1))
-@scripts/board --kernel $(kernel) --modules $(objects) --program $(BUILD)/guest/$(1) --lock $(BUILD)/lock \
+@{ scripts/setup board && $(need_kernel); } >&2
+@$(call build,WITH_RIG=1 modules $(BUILD)/guest/$(1)) >&2 && \
+    exec scripts/board --kernel $(kernel) --modules $(objects) --program $(BUILD)/guest/$(1) --lock 9 \
     $(if $(V),--verbose) $(if $(TIMEOUT),--timeout $(TIMEOUT)) $(2)
 endef
 
+# Settings reach scripts/build.mk by the environment, where they cannot override the kernel's own variables.
+MAKEOVERRIDES :=
+
 # These reach the board as they were typed: neither make nor a shell on the way may expand them.
 unexport CMD FILTER
-MAKEOVERRIDES :=
 quote = '$(subst ','\'',$(value $(1)))'
 
 .PHONY: all run test bench format lint clean
@@ -66,8 +67,7 @@ ifdef OBJ
 	@$(call build,WITH_RIG=1 chosen)
 else
 	@$(need_kernel)
-	@$(call build,modules)
-	@find $(objects) -maxdepth 1 -name "*.ko" ! -name rig.ko -exec cp -t $(BUILD) {} +
+	@$(call build,modules) && cp $(patsubst %,$(objects)/%.ko,zel joq vem yatrun) $(BUILD)/
 endif
 
 run:

@@ -60,10 +60,11 @@ class Guest:
     """Boots the board into the shell script files["job"]. Leaving the `with` block switches it off.
 
     `timeout` is the processor time that the board may use between two calls of restart_timeout(), or None.
+    The console is slow, so it shows only a crash unless `verbose` is set.
     An interactive board has the host's terminal as its program line.
     """
 
-    def __init__(self, image, clock, files, timeout, log_level=1, interactive=False):
+    def __init__(self, image, clock, files, timeout, verbose, interactive=False):
         self._image = image
         self._timeout = timeout
         self._folder = Path(tempfile.mkdtemp(dir=image.folder))
@@ -80,7 +81,7 @@ class Guest:
             -device tmp105,id=tmp105,bus=i2c,address=0x48
             -device at24c-eeprom,bus=i2c,address=0x54,rom-size=32768""".split()
         command += ["-kernel", image.kernel, "-dtb", image.device_tree, "-initrd", self._folder / "root"]
-        command += ["-append", f"{KERNEL_ARGUMENTS} {kernel_options} loglevel={log_level}"]
+        command += ["-append", f"{KERNEL_ARGUMENTS} {kernel_options} loglevel={8 if verbose else 1}"]
         with console_end, monitor_end:
             self._qemu = subprocess.Popen(
                 command,

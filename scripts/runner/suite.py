@@ -41,9 +41,10 @@ def is_race(test):
 
 
 def excerpt(log):
-    """The end of the log. Of a dump of all tasks it keeps the running ones and those inside a module."""
+    """The log's end, without the boot. Of a dump of all tasks it keeps the running ones and those in a module."""
+    booted = next((index for index, line in enumerate(log) if "Freeing unused kernel" in line), 0)
     blocks = [[]]
-    for line in log:
+    for line in log[booted:]:
         if TASK.search(line):
             blocks.append([])
         blocks[-1].append(line)
@@ -107,7 +108,7 @@ class Suite:
                 "job": f"exec {self._image.program.name} --gtest_color=no --gtest_flagfile=/tests\n",
                 "tests": f"--gtest_filter={':'.join(tests)}\n",
             }
-            with Guest(self._image, clock, files, self._timeout, log_level=8 if self.verbose else 1) as guest:
+            with Guest(self._image, clock, files, self._timeout, self.verbose) as guest:
                 Session(self, guest, tests).follow()
 
     def run(self, pattern, jobs, clock):
