@@ -2,7 +2,8 @@
  * vem.ko: the SoC's pins, buses, PWM channels, timers and other peripherals.
  *
  * Unless a call says otherwise it returns 0 or a negative errno, and it may sleep. A failed create leaves the handle
- * untouched. Calls marked (SoC) need the operations of vem_soc.h and fail without them.
+ * untouched; a delete frees the handle even when it reports a failure.
+ * Calls marked (SoC) need the operations of vem_soc.h and fail without them.
  */
 #ifndef VEM_H
 #define VEM_H
@@ -51,9 +52,16 @@ typedef struct {
     void *argument;
 } VEM_GpioIntParams;
 
+/*
+ * A pin has one handler, which is called once for each edge, up to 64 edges behind. Registering makes the pin an input,
+ * and it must stay one.
+ */
 int VEM_gpioRegInt(uint32_t gpio, const VEM_GpioIntParams *params); /* off until it is enabled */
 int VEM_gpioUnregInt(uint32_t gpio);                                /* waits for the handler */
-/* Any context. They neither nest nor wait for the handler. An edge that comes while the interrupt is off is dropped. */
+/*
+ * Any context. They neither nest nor wait for the handler. An edge that comes while the interrupt is off is dropped,
+ * and so are those still waiting for the handler when it is switched off or gets another trigger.
+ */
 int VEM_gpioEnableInt(uint32_t gpio);
 int VEM_gpioDisableInt(uint32_t gpio);
 int VEM_gpioChangeIntType(uint32_t gpio, uint32_t trigger);
@@ -65,6 +73,7 @@ typedef struct {
     uint16_t attribute;
 } VEM_PinmuxValue;
 
+/* Claims the pin, which fails the second time. Only VEM_pinmuxSetVal() routes it. */
 int VEM_pinmuxGetPin(uint32_t pin, uint32_t function, uint32_t attribute, uint32_t reserved);
 int VEM_pinmuxSetVal(uint32_t pin, const VEM_PinmuxValue *value);
 int VEM_pinmuxPutPin(uint32_t pin);
@@ -107,13 +116,17 @@ typedef struct VEM_SpiDev VEM_SpiDev;
 #define VEM_SPI_MAX_MESSAGES 4u
 #define VEM_SPI_NO_TIMEOUT 0xFFFFFFFFu
 
-/* Either buffer may be null, and both may be the same. One that is not DMA-safe is bounced. */
+/* One buffer may be null, or both may be the same. One that is not DMA-safe is bounced. */
 typedef struct {
     const void *tx;
     void *rx;
-    uint32_t length;
-    uint32_t keepCs; /* of the last message: the chip stays selected for the next call */
-    uint32_t timeoutMs;
+    uint32_t length; /* not 0 */
+    /*
+     * The chip always stays selected between the messages of a call. On the last message this keeps it selected for
+     * the next call too, and the caller must keep others off the bus meanwhile.
+     */
+    uint32_t keepCs;
+    uint32_t timeoutMs; /* a hint: the controller's own time-out holds */
 } VEM_SpiMsg;
 
 int VEM_spiBusInit(const VEM_SpiBusParams *params, VEM_SpiBus **bus);
@@ -128,6 +141,7 @@ typedef struct VEM_Pwm VEM_Pwm;
 
 #define VEM_PWM_FULL_DUTY 10000u
 
+/* A channel starts off, at 1 kHz and duty 0, and has the active level of its first handle. */
 int VEM_pwmCreate(const VEM_PwmParams *params, VEM_Pwm **pwm);
 int VEM_pwmSetFreq(VEM_Pwm *pwm, uint32_t hertz); /* keeps the duty ratio; 0 is refused */
 int VEM_pwmSetDutyRation(VEM_Pwm *pwm, uint32_t duty);
@@ -149,6 +163,8 @@ int VEM_adcDelete(VEM_Adc *adc); /* stops it first */
 
 typedef struct VEM_Timer VEM_Timer;
 enum { VEM_TIMER_ONE_SHOT = 0, VEM_TIMER_PERIODIC = 1 };
+
+#define VEM_TIMER_MIN_PERIOD_US 50u /* a shorter period is refused */
 
 typedef struct {
     uint32_t mode;

@@ -1,0 +1,173 @@
+/* Every difference between Linux 4.9 and 6.1 that the project's kernel C meets. */
+#ifndef PLATFORM_COMPAT_H
+#define PLATFORM_COMPAT_H
+
+#include <linux/version.h>
+
+/* ---- SPI ---- */
+
+#include <linux/platform_device.h>
+#include <linux/sched.h>
+#include <linux/spi/spi.h>
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 11, 0)
+#include <linux/sched/task_stack.h>
+#endif
+
+/* The controller of that bus, to be given back with spi_master_put(), or null. */
+static inline struct spi_master *compatSpiGetController(u16 bus)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 16, 0)
+    /* Neither a look-up nor the controllers' class is exported, but a blank controller points to its class. */
+    struct spi_master *blank = spi_alloc_master(&platform_bus, 0);
+    struct device *found;
+    char name[sizeof("spi65535")];
+
+    if (!blank)
+        return NULL;
+    snprintf(name, sizeof(name), "spi%u", bus);
+    found = class_find_device_by_name(blank->dev.class, name);
+    spi_master_put(blank);
+    return found ? container_of(found, struct spi_master, dev) : NULL;
+#else
+    return spi_busnum_to_master(bus);
+#endif
+}
+
+/* ---- For rig.ko ---- */
+
+#include <linux/uaccess.h>
+
+/* The qualifier of the state that a PWM controller is given. */
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 4, 0)
+#define COMPAT_PWM_APPLY_CONST const
+#else
+#define COMPAT_PWM_APPLY_CONST
+#endif
+
+/* A copy that fails, instead of faulting, on an address that is not mapped. */
+static inline long compatReadKernel(void *to, const void *from, size_t size)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 8, 0)
+    return copy_from_kernel_nofault(to, from, size);
+#else
+    return probe_kernel_read(to, from, size);
+#endif
+}
+
+/* ---- Scheduling ---- */
+
+#include <linux/sched.h>
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 11, 0)
+#include <linux/sched/signal.h>
+#include <linux/sched/task.h>
+#include <uapi/linux/sched/types.h>
+#endif
+
+static inline int compatSetFifo(struct task_struct *task, int priority)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 9, 0)
+    const struct sched_attr attributes = {.sched_policy = SCHED_FIFO, .sched_priority = priority};
+
+    return sched_setattr_nocheck(task, &attributes);
+#else
+    const struct sched_param parameters = {.sched_priority = priority};
+
+    return sched_setscheduler_nocheck(task, SCHED_FIFO, &parameters);
+#endif
+}
+
+/* ---- Lock classes in allocated memory. A kernel that has none leaves such locks unvalidated. ---- */
+
+#include <linux/lockdep.h>
+
+static inline struct lock_class_key *compatRegisterLockClass(struct lock_class_key *key)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 1, 0)
+    lockdep_register_key(key);
+#elif defined(CONFIG_LOCKDEP)
+    key = &__lockdep_no_validate__;
+#endif
+    return key;
+}
+
+static inline void compatUnregisterLockClass(struct lock_class_key *key)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 1, 0)
+    lockdep_unregister_key(key);
+#endif
+}
+
+/* ---- Memory ---- */
+
+#include <linux/mm.h>
+#include <linux/vmalloc.h>
+
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 8, 0)
+#define mmap_read_lock(mm) down_read(&(mm)->mmap_sem)
+#define mmap_read_unlock(mm) up_read(&(mm)->mmap_sem)
+#endif
+
+static inline void *compatVmalloc(size_t size, gfp_t flags)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 8, 0)
+    return __vmalloc(size, flags);
+#else
+    return __vmalloc(size, flags | __GFP_HIGHMEM, PAGE_KERNEL);
+#endif
+}
+
+/* ---- Files ---- */
+
+#include <linux/fs.h>
+
+/* Newer kernels move data to and from kernel memory only by the iterator operations, and complain of other files. */
+static inline ssize_t compatKernelRead(struct file *file, void *buffer, size_t length, loff_t *position)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 10, 0)
+    if (!(file->f_mode & FMODE_READ) || !file->f_op->read_iter || file->f_op->read)
+        return -EINVAL;
+    return kernel_read(file, buffer, length, position);
+#else
+    const ssize_t count = kernel_read(file, *position, buffer, length);
+
+    if (count > 0)
+        *position += count;
+    return count;
+#endif
+}
+
+static inline ssize_t compatKernelWrite(struct file *file, const void *buffer, size_t length, loff_t *position)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 10, 0)
+    if (!(file->f_mode & FMODE_WRITE) || !file->f_op->write_iter || file->f_op->write)
+        return -EINVAL;
+    return kernel_write(file, buffer, length, position);
+#else
+    const ssize_t count = kernel_write(file, buffer, length, *position);
+
+    if (count > 0)
+        *position += count;
+    return count;
+#endif
+}
+
+/* ---- Proc files ---- */
+
+#include <linux/proc_fs.h>
+
+/* static const CompatProcOps ops = {.COMPAT_PROC(read) = ..., .COMPAT_PROC_LSEEK = ...}; */
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 6, 0)
+typedef struct proc_ops CompatProcOps;
+#define COMPAT_PROC(operation) proc_##operation
+#define COMPAT_PROC_LSEEK proc_lseek
+#else
+typedef struct file_operations CompatProcOps;
+#define COMPAT_PROC(operation) operation
+#define COMPAT_PROC_LSEEK llseek
+#endif
+
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 17, 0)
+#define pde_data(inode) PDE_DATA(inode)
+#endif
+
+#endif

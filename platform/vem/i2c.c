@@ -1,0 +1,98 @@
+/* I2C buses and devices. A device is an adapter and an address; it registers no client, so addresses can be shared. */
+#include <linux/i2c.h>
+
+#include "internal.h"
+
+#define MAX_ADDRESS 0x7F
+#define KNOWN_FLAGS (VEM_I2C_READ | VEM_I2C_WRITE_BEFORE_READ | VEM_I2C_WRITE_NO_ACK)
+
+struct VEM_I2cDev {
+    struct i2c_adapter *adapter;
+    u16 address;
+};
+
+int VEM_i2cBusInit(const VEM_I2cBusParams *params, VEM_I2cBus **bus)
+{
+    struct i2c_adapter *adapter;
+
+    if (!params || !bus || params->busId > INT_MAX)
+        return -EINVAL;
+    adapter = i2c_get_adapter(params->busId);
+    if (!adapter)
+        return -ENODEV;
+    i2c_put_adapter(adapter);
+    return vemClaimShared(VEM_KIND_I2C_BUS, params->busId, (VemClaim **)bus);
+}
+EXPORT_SYMBOL(VEM_i2cBusInit);
+
+int VEM_i2cBusDeInit(VEM_I2cBus *bus) { return vemReleaseShared((VemClaim *)bus); }
+EXPORT_SYMBOL(VEM_i2cBusDeInit);
+
+int VEM_i2cDevCreate(const VEM_I2cDevParams *params, VEM_I2cDev **device)
+{
+    VEM_I2cDev *created;
+
+    if (!params || !device || params->address > MAX_ADDRESS)
+        return -EINVAL;
+    if (!vemIsClaimed(VEM_KIND_I2C_BUS, params->busId))
+        return -ENODEV;
+    created = vemAlloc(VEM_KIND_I2C_DEVICE, sizeof(*created));
+    if (!created)
+        return -ENOMEM;
+    created->address = params->address;
+    created->adapter = i2c_get_adapter(params->busId);
+    if (!created->adapter) {
+        vemFree(VEM_KIND_I2C_DEVICE, created);
+        return -ENODEV;
+    }
+    *device = created;
+    return 0;
+}
+EXPORT_SYMBOL(VEM_i2cDevCreate);
+
+int VEM_i2cDevDelete(VEM_I2cDev *device)
+{
+    if (!device)
+        return -EINVAL;
+    i2c_put_adapter(device->adapter);
+    vemFree(VEM_KIND_I2C_DEVICE, device);
+    return 0;
+}
+EXPORT_SYMBOL(VEM_i2cDevDelete);
+
+/* Few adapters can carry on after a missing acknowledge. The others report it, and it is forgiven here. */
+static noinline int resultOfUnfinished(int result, const struct i2c_msg *messages, u32 count)
+{
+    if (result != -ENXIO && result != -EREMOTEIO)
+        return result < 0 ? result : -EIO;
+    return count == 1 && (messages->flags & I2C_M_IGNORE_NAK) ? 0 : result;
+}
+
+int VEM_i2cTransfer(VEM_I2cDev *device, const VEM_I2cMsg *messages, uint32_t count)
+{
+    struct i2c_msg wire[VEM_I2C_MAX_MESSAGES];
+    int result;
+
+    if (unlikely(!device || !messages || count == 0 || count > VEM_I2C_MAX_MESSAGES))
+        return -EINVAL;
+    for (u32 i = 0; i < count; i++) {
+        const VEM_I2cMsg *message = &messages[i];
+        u16 flags = message->flags & VEM_I2C_READ ? I2C_M_RD : 0;
+
+        if (unlikely(message->flags > VEM_I2C_WRITE_BEFORE_READ)) {
+            if (message->flags & ~KNOWN_FLAGS)
+                return -EINVAL;
+            if (!flags)
+                flags = I2C_M_IGNORE_NAK;
+        }
+        if (unlikely(message->length > U16_MAX || (!message->buffer && message->length)))
+            return -EINVAL;
+        wire[i].addr = device->address;
+        wire[i].flags = flags;
+        wire[i].len = message->length;
+        wire[i].buf = message->buffer;
+    }
+    result = i2c_transfer(device->adapter, wire, count);
+    return likely(result == (int)count) ? 0 : resultOfUnfinished(result, wire, count);
+}
+EXPORT_SYMBOL(VEM_i2cTransfer);
