@@ -26,7 +26,10 @@ void JOQ_logWrite(uint32_t logClass, uint32_t level, const char *format, ...) JO
 
 /* ---- Memory ---- */
 
-/* DMA-safe up to 1 MiB at least. Null for size 0, an absurd size or no memory, without a kernel warning. */
+/*
+ * DMA-safe up to 1 MiB, and aligned to a cache line, which is the most that align may ask for; flags is 0. Null for
+ * size 0, more than 64 MiB or no memory, without a kernel warning.
+ */
 void *JOQ_memKAllocAlign(uint32_t size, uint32_t align, uint32_t flags);
 void *JOQ_memKCallocAlign(uint32_t size, uint32_t align, uint32_t flags);
 void JOQ_memKFree(void *memory);
@@ -46,18 +49,28 @@ void JOQ_regUnmap(void *mapping);
 void *JOQ_memPhyToVirt(uint32_t physical, uint32_t size);
 
 /*
- * Data-cache maintenance over [address, address + length): a range of the calling process when isUser is non-zero, else
- * of the kernel. The physical address of the range, when it is not 0, is used for an outer cache. A user range that is
- * not wholly mapped and writable is refused.
+ * The range tests of /dev/mem, for mapping size bytes from a page frame into a process: -EINVAL beyond the physical
+ * address space, -EPERM for what the kernel keeps from /dev/mem. The caller's rights are not looked at.
  */
-int JOQ_cacheInv(uintptr_t address, uint32_t physical, uint32_t length, uint32_t isUser);
-int JOQ_cacheWb(uintptr_t address, uint32_t physical, uint32_t length, uint32_t isUser);
-int JOQ_cacheWbInv(uintptr_t address, uint32_t physical, uint32_t length, uint32_t isUser);
+int JOQ_memCheckPhysical(uint32_t pageFrame, uint32_t size);
 
-/* ---- Files, opened with the rights of the calling process ---- */
+/*
+ * Data-cache maintenance over [address, address + length) of the calling process; the last two words are ignored.
+ * -1 for a range that is not wholly mapped or, when invalidating, not writable. Invalidating writes dirty lines back
+ * first: dropping them could uncover what a page held before the process got it.
+ */
+int JOQ_cacheInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
+int JOQ_cacheWb(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
+int JOQ_cacheWbInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
+
+/* ---- Regular files (those of /proc too), opened with the rights of the calling process ---- */
 
 typedef struct JOQ_File JOQ_File;
-enum { JOQ_FILE_READ = 0, JOQ_FILE_REWRITE = 2 /* read-write, created, emptied */, JOQ_FILE_UPDATE = 4 /* not emptied */ };
+enum {
+    JOQ_FILE_READ = 0,
+    JOQ_FILE_REWRITE = 2 /* read-write, created, emptied */,
+    JOQ_FILE_UPDATE = 4 /* not emptied */
+};
 enum { JOQ_SEEK_START = 0, JOQ_SEEK_END = 2 };
 
 int JOQ_fileAccess(const char *path, uint32_t mode); /* 0 when the path exists */
@@ -211,7 +224,7 @@ typedef struct {
     uint32_t reserved[4];
 } JOQ_KWorkqueParams;
 
-/* An item that is already queued is not queued twice, and never runs twice at once. */
+/* An item that is already queued is not queued twice, and never runs twice at once. A start cuts a delay short. */
 int JOQ_kWorkqueCreate(const JOQ_KWorkqueParams *params, JOQ_KWorkque **work);
 int JOQ_kWorkqueStart(JOQ_KWorkque *work);
 int JOQ_kWorkqueDelayStart(JOQ_KWorkque *work, uint32_t delayMs);
@@ -245,7 +258,7 @@ typedef struct {
 
 typedef struct {
     const char *name; /* copied */
-    uint32_t major;   /* 0: the kernel chooses */
+    uint32_t major;   /* 0: the layer chooses both numbers */
     uint32_t minor;
     const JOQ_KCdevOps *ops;
     void *userData;
@@ -266,7 +279,8 @@ typedef struct JOQ_KProcDir JOQ_KProcDir;
 typedef struct JOQ_KProcFile JOQ_KProcFile;
 typedef struct JOQ_KProcSeq JOQ_KProcSeq;
 
-#define JOQ_PROC_TEXT_SIZE 4096u /* a longer write is refused */
+#define JOQ_PROC_TEXT_SIZE 4096u  /* a longer write is refused */
+#define JOQ_PROC_READ_SIZE 16384u /* the capacity that a read handler gets */
 
 /* Gets a NUL-terminated kernel copy. A result of 0 reaches the writer as the whole length. */
 typedef int (*JOQ_KProcWrite)(const char *text, uint32_t length, void *userData);
@@ -283,7 +297,7 @@ typedef struct {
 } JOQ_KProcSeqOps;
 
 int JOQ_kProcCreate(const char *name, JOQ_KProcDir **dir);
-int JOQ_kProcDelete(JOQ_KProcDir *dir);
+int JOQ_kProcDelete(JOQ_KProcDir *dir); /* files still in it vanish; their handles remain to be deleted */
 /* The operations are copied. The handle is stored before a handler can run. */
 int JOQ_kProcAddFile(JOQ_KProcDir *dir, const char *name, const JOQ_KProcOps *ops, void *userData,
                      JOQ_KProcFile **file);
@@ -291,9 +305,11 @@ int JOQ_kProcAddSeqFile(JOQ_KProcDir *dir, const char *name, const JOQ_KProcSeqO
                         JOQ_KProcFile **file);
 int JOQ_kProcDelFile(JOQ_KProcFile *file); /* waits for handlers in progress */
 void JOQ_kProcSeqPrint(JOQ_KProcSeq *seq, const char *format, ...) JOQ_PRINTF(2);
+void JOQ_kProcSeqPrintV(JOQ_KProcSeq *seq, const char *format, __builtin_va_list arguments);
 
 /* A file's message log: what its last command had to say, kept for its next reader. Text past 16 KiB is dropped. */
 void JOQ_kProcLogWrite(JOQ_KProcFile *file, const char *format, ...) JOQ_PRINTF(2);
+void JOQ_kProcLogWriteV(JOQ_KProcFile *file, const char *format, __builtin_va_list arguments);
 void JOQ_kProcLogClear(JOQ_KProcFile *file);
 uint32_t JOQ_kProcLogPrint(JOQ_KProcFile *file, JOQ_KProcSeq *seq); /* prints and empties it; returns the length */
 

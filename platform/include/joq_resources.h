@@ -14,22 +14,19 @@ typedef struct {
 } JOQ_Resource;
 
 /* static JOQ_Resource pins = JOQ_RESOURCE("pin"); */
-#define JOQ_RESOURCE(name) { .kind = (name), .live = ATOMIC_INIT(0) }
+#define JOQ_RESOURCE(name)                                                                                             \
+    {                                                                                                                  \
+        .kind = (name), .live = ATOMIC_INIT(0)                                                                         \
+    }
 
 /* Both may sleep. A counter counts whether it is registered or not. */
 void JOQ_resourceRegister(JOQ_Resource *resource);
 void JOQ_resourceUnregister(JOQ_Resource *resource);
 
 /* Any context. */
-static inline void JOQ_resourceIncrement(JOQ_Resource *resource)
-{
-    atomic_inc(&resource->live);
-}
+static inline void JOQ_resourceIncrement(JOQ_Resource *resource) { atomic_inc(&resource->live); }
 
-static inline void JOQ_resourceDecrement(JOQ_Resource *resource)
-{
-    atomic_dec(&resource->live);
-}
+static inline void JOQ_resourceDecrement(JOQ_Resource *resource) { atomic_dec(&resource->live); }
 
 /*
  * A zeroed handle of that kind, or null. It is counted as live and in the "allocations" parameter, and is subject to

@@ -1,0 +1,84 @@
+/* Mutexes and spinlocks. Each is a lock class of its own, or the validator would take any two nested for a deadlock. */
+#include <linux/mutex.h>
+#include <linux/spinlock.h>
+
+#include "internal.h"
+
+struct JOQ_Mutex {
+    struct mutex lock;
+    struct lock_class_key lockClass;
+};
+
+struct JOQ_Spinlock {
+    spinlock_t lock;
+    unsigned long interruptState; /* the holder's */
+    struct lock_class_key lockClass;
+};
+
+int JOQ_mutexCreate(uint32_t type, JOQ_Mutex **handle)
+{
+    JOQ_Mutex *mutex;
+
+    if (type != 0)
+        return -EINVAL;
+    mutex = joqNewHandle(KIND_MUTEX, sizeof(*mutex));
+    if (!mutex)
+        return -ENOMEM;
+    __mutex_init(&mutex->lock, "JOQ_Mutex", compatRegisterLockClass(&mutex->lockClass));
+    *handle = mutex;
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_mutexCreate);
+
+void JOQ_mutexLock(JOQ_Mutex *mutex) { mutex_lock(&mutex->lock); }
+EXPORT_SYMBOL(JOQ_mutexLock);
+
+void JOQ_mutexUnlock(JOQ_Mutex *mutex) { mutex_unlock(&mutex->lock); }
+EXPORT_SYMBOL(JOQ_mutexUnlock);
+
+int JOQ_mutexDelete(JOQ_Mutex *mutex)
+{
+    mutex_destroy(&mutex->lock);
+    compatUnregisterLockClass(&mutex->lockClass);
+    joqFreeHandle(KIND_MUTEX, mutex);
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_mutexDelete);
+
+int JOQ_spinlockCreate(uint32_t type, JOQ_Spinlock **handle)
+{
+    struct lock_class_key *lockClass;
+    JOQ_Spinlock *lock;
+
+    if (type != 0)
+        return -EINVAL;
+    lock = joqNewHandle(KIND_SPINLOCK, sizeof(*lock));
+    if (!lock)
+        return -ENOMEM;
+    lockClass = compatRegisterLockClass(&lock->lockClass);
+    spin_lock_init(&lock->lock);
+    lockdep_set_class_and_name(&lock->lock, lockClass, "JOQ_Spinlock");
+    *handle = lock;
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_spinlockCreate);
+
+void JOQ_spinLock(JOQ_Spinlock *lock)
+{
+    unsigned long state;
+
+    spin_lock_irqsave(&lock->lock, state);
+    lock->interruptState = state;
+}
+EXPORT_SYMBOL(JOQ_spinLock);
+
+void JOQ_spinUnlock(JOQ_Spinlock *lock) { spin_unlock_irqrestore(&lock->lock, lock->interruptState); }
+EXPORT_SYMBOL(JOQ_spinUnlock);
+
+int JOQ_spinlockDelete(JOQ_Spinlock *lock)
+{
+    compatUnregisterLockClass(&lock->lockClass);
+    joqFreeHandle(KIND_SPINLOCK, lock);
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_spinlockDelete);

@@ -1,0 +1,26 @@
+/* The log. */
+#include <linux/printk.h>
+
+#include "internal.h"
+
+#define LAST_INFO_LEVEL 2
+
+void JOQ_logWrite(uint32_t logClass, uint32_t level, const char *format, ...)
+{
+    va_list arguments;
+    struct va_format text = {.fmt = format, .va = &arguments};
+
+    va_start(arguments, format);
+    if (logClass == JOQ_LOG_ERROR)
+        printk(KERN_ERR "%pV", &text);
+    else if (logClass == JOQ_LOG_WARNING)
+        printk(KERN_WARNING "%pV", &text);
+    else if (logClass == JOQ_LOG_RAW)
+        printk(KERN_CONT "%pV", &text);
+    else if (level <= LAST_INFO_LEVEL)
+        printk(KERN_INFO "%pV", &text);
+    else
+        printk(KERN_DEBUG "%pV", &text);
+    va_end(arguments);
+}
+EXPORT_SYMBOL(JOQ_logWrite);

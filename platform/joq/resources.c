@@ -1,0 +1,95 @@
+/* Accounts for every live allocation and handle, and makes one fail on request. */
+#include <linux/moduleparam.h>
+#include <linux/mutex.h>
+#include <linux/slab.h>
+
+#include "internal.h"
+
+JOQ_Resource joqResources[KIND_COUNT] = {
+    [KIND_MEMORY] = JOQ_RESOURCE("memory"),       [KIND_MAPPING] = JOQ_RESOURCE("mapping"),
+    [KIND_FILE] = JOQ_RESOURCE("file"),           [KIND_THREAD] = JOQ_RESOURCE("thread"),
+    [KIND_TASK] = JOQ_RESOURCE("task"),           [KIND_MUTEX] = JOQ_RESOURCE("mutex"),
+    [KIND_SPINLOCK] = JOQ_RESOURCE("spinlock"),   [KIND_SEMAPHORE] = JOQ_RESOURCE("semaphore"),
+    [KIND_WAIT] = JOQ_RESOURCE("wait"),           [KIND_QUEUE] = JOQ_RESOURCE("queue"),
+    [KIND_TIMER] = JOQ_RESOURCE("timer"),         [KIND_WORK] = JOQ_RESOURCE("work"),
+    [KIND_DEVICE] = JOQ_RESOURCE("device"),       [KIND_PROC_DIR] = JOQ_RESOURCE("proc_dir"),
+    [KIND_PROC_FILE] = JOQ_RESOURCE("proc_file"), [KIND_SYMBOL] = JOQ_RESOURCE("symbol"),
+};
+
+/* The counters of other modules. */
+static LIST_HEAD(gRegistered);
+static DEFINE_MUTEX(gRegisteredLock);
+
+static atomic_t gAllocations;
+module_param_named(allocations, gAllocations.counter, int, 0444);
+MODULE_PARM_DESC(allocations, "Allocations and handles asked for so far");
+
+#ifdef CONFIG_FAULT_INJECTION
+static atomic_t gFailCountdown;
+module_param_named(fail_allocation, gFailCountdown.counter, int, 0644);
+MODULE_PARM_DESC(fail_allocation, "Counts down with each allocation or handle; the one that takes it to 0 fails");
+#endif
+
+bool joqAdmitAllocation(void)
+{
+    atomic_inc(&gAllocations);
+#ifdef CONFIG_FAULT_INJECTION
+    if (atomic_dec_if_positive(&gFailCountdown) == 0)
+        return false;
+#endif
+    return true;
+}
+
+void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size)
+{
+    void *handle = joqAdmitAllocation() ? kzalloc(size, GFP_KERNEL | __GFP_NOWARN) : NULL;
+
+    if (handle)
+        JOQ_resourceIncrement(resource);
+    return handle;
+}
+EXPORT_SYMBOL(JOQ_resourceAlloc);
+
+void JOQ_resourceFree(JOQ_Resource *resource, void *handle)
+{
+    if (!handle)
+        return;
+    kfree(handle);
+    JOQ_resourceDecrement(resource);
+}
+EXPORT_SYMBOL(JOQ_resourceFree);
+
+void JOQ_resourceRegister(JOQ_Resource *resource)
+{
+    mutex_lock(&gRegisteredLock);
+    list_add_tail(&resource->node, &gRegistered);
+    mutex_unlock(&gRegisteredLock);
+}
+EXPORT_SYMBOL(JOQ_resourceRegister);
+
+void JOQ_resourceUnregister(JOQ_Resource *resource)
+{
+    mutex_lock(&gRegisteredLock);
+    list_del(&resource->node);
+    mutex_unlock(&gRegisteredLock);
+}
+EXPORT_SYMBOL(JOQ_resourceUnregister);
+
+static void showResource(JOQ_KProcSeq *seq, const JOQ_Resource *resource)
+{
+    JOQ_kProcSeqPrint(seq, "%s %d\n", resource->kind, atomic_read(&resource->live));
+}
+
+int joqShowResources(JOQ_KProcSeq *seq, void *userData)
+{
+    const JOQ_Resource *resource;
+
+    for (Kind kind = 0; kind < KIND_COUNT; kind++)
+        showResource(seq, &joqResources[kind]);
+
+    mutex_lock(&gRegisteredLock);
+    list_for_each_entry (resource, &gRegistered, node)
+        showResource(seq, resource);
+    mutex_unlock(&gRegisteredLock);
+    return 0;
+}
