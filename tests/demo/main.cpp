@@ -1,0 +1,47 @@
+// zel-demo COMMAND...: loads the driver on the default board, and keeps the chip models alive while the command runs.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "tests/demo/demo.h"
+
+namespace {
+
+constexpr int kCannotRun = 127;
+constexpr int kKilledBase = 128;
+
+int run(char **command)
+{
+    // The keyboard's signals are for the command. A handler, unlike SIG_IGN, is not handed down to it.
+    for (const int number : {SIGINT, SIGQUIT, SIGTSTP}) {
+        std::signal(number, [](int) {});
+    }
+    pid_t child = 0;
+    if (const int error = posix_spawnp(&child, command[0], nullptr, nullptr, command, environ); error != 0) {
+        throw std::system_error(error, std::generic_category(), command[0]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBase + WTERMSIG(status);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+try {
+    if (argc < 2) {
+        throw std::invalid_argument("usage: zel-demo COMMAND [ARGUMENT...]");
+    }
+    rig::Board board;
+    for (const demo::Fitting::SetUp setUp : demo::Fitting::all()) {
+        setUp(board);
+    }
+    board.load();
+    return run(argv + 1);
+} catch (const std::exception &error) {
+    std::cerr << "zel-demo: " << error.what() << '\n';
+    return kCannotRun;
+}

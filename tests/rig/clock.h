@@ -1,0 +1,41 @@
+// The board's time, and the lock that the test shares with the models.
+//
+// Time is virtual, so a long wait is cheap, but code takes time too (about 4 ns an instruction). Only suites named
+// *Race run in real time, on two CPUs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace rig {
+
+using namespace std::chrono_literals;  // NOLINT(google-build-using-namespace)
+
+using Duration = std::chrono::nanoseconds;
+using Time = std::chrono::nanoseconds;  // since boot; the clock of every time stamp
+
+Time now();
+void sleep(Duration duration);
+
+// Lets time pass until the condition holds; false at the deadline. The condition runs under the Lock, at intervals
+// of 1 ms or a fiftieth of the time waited so far. For exact times, read the time stamps.
+[[nodiscard]] bool waitUntil(const std::function<bool()> &condition, Duration deadline = 5s);
+
+// EXPECT_TRUE(near(pulse, 100ms)): within 5 %, or within the given tolerance.
+testing::AssertionResult near(Duration actual, Duration expected);
+testing::AssertionResult near(Duration actual, Duration expected, Duration tolerance);
+
+// Models run under this lock. A test takes it to touch a model that the driver may be using at that moment:
+//     const Lock lock;
+// It is recursive, and the rig lets go of it while it waits or calls the driver.
+class Lock {
+public:
+    Lock();
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+};
+
+}  // namespace rig

@@ -1,0 +1,147 @@
+// Loading modules, and finding a symbol from the module's own file, which is far quicker than /proc/kallsyms.
+#include "tests/rig/module_file.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "tests/rig/files.h"
+#include "tests/rig/system.h"
+
+namespace rig {
+namespace {
+
+Descriptor openModule(const std::string &module)
+{
+    const std::string path = "/lib/modules/" + module + ".ko";
+    return {open(path.c_str(), O_RDONLY | O_CLOEXEC), path};
+}
+
+std::string kernelName(std::string module)
+{
+    std::ranges::replace(module, '-', '_');
+    return module;
+}
+
+// "crc" for zel::crc(int), whether global, static or in an unnamed namespace. Empty for any other symbol.
+std::string_view plainName(std::string_view symbol)
+{
+    const auto skip = [&symbol](std::string_view prefix) {
+        const bool found = symbol.starts_with(prefix);
+        symbol.remove_prefix(found ? prefix.size() : 0);
+        return found;
+    };
+    if (!skip("_ZN3zel") || symbol.find('.') != std::string_view::npos) {
+        return {};
+    }
+    skip("12_GLOBAL__N_1");
+    skip("L");
+    char *name = nullptr;
+    const size_t length = std::strtoul(symbol.data(), &name, 10);
+    symbol.remove_prefix(name - symbol.data());
+    return length < symbol.size() && symbol[length] == 'E' ? symbol.substr(0, length) : std::string_view();
+}
+
+class SymbolTable {
+public:
+    struct Symbol {
+        const char *section;
+        u32 offset;
+    };
+
+    // The file stays mapped, for the names.
+    explicit SymbolTable(const std::string &module)
+    {
+        const Descriptor file = openModule(module);
+        const void *mapping = mmap(nullptr, lseek(file, 0, SEEK_END), PROT_READ, MAP_PRIVATE, file, 0);
+        must(mapping == MAP_FAILED ? -1 : 0, module);
+        image = static_cast<const char *>(mapping);
+
+        const auto &header = *at<Elf32_Ehdr>(0);
+        const std::span sections(at<Elf32_Shdr>(header.e_shoff), header.e_shnum);
+        const auto &table = *std::ranges::find(sections, SHT_SYMTAB, &Elf32_Shdr::sh_type);
+        for (const Elf32_Sym &symbol : std::span(at<Elf32_Sym>(table.sh_offset), table.sh_size / sizeof(Elf32_Sym))) {
+            const char *name = at<char>(sections[table.sh_link].sh_offset + symbol.st_name);
+            const bool isMark = name[0] == '$' || name[0] == '.';  // the assembler's own, and most of the table
+            if (isMark || symbol.st_shndx == SHN_UNDEF || symbol.st_shndx >= sections.size()) {
+                continue;
+            }
+            const Symbol place{at<char>(sections[header.e_shstrndx].sh_offset + sections[symbol.st_shndx].sh_name),
+                               symbol.st_value};
+            if (const std::string_view plain = plainName(name); !plain.empty()) {
+                inNamespace.emplace(plain, place);
+            } else {
+                exact.emplace(name, place);
+            }
+        }
+    }
+
+    static const SymbolTable &of(const std::string &module)
+    {
+        static std::map<std::string, SymbolTable> tables;
+        const Lock lock;
+        return tables.try_emplace(module, module).first->second;
+    }
+
+    [[nodiscard]] const Symbol *find(const std::string &name) const
+    {
+        const Index &index = exact.contains(name) ? exact : inNamespace;
+        if (index.count(name) > 1) {
+            throw std::invalid_argument("more than one symbol is named " + name);
+        }
+        const auto entry = index.find(name);
+        return entry == index.end() ? nullptr : &entry->second;
+    }
+
+private:
+    using Index = std::unordered_multimap<std::string_view, Symbol>;
+
+    template <typename T>
+    [[nodiscard]] const T *at(size_t offset) const
+    {
+        return reinterpret_cast<const T *>(image + offset);
+    }
+
+    const char *image;
+    Index exact;
+    Index inNamespace;
+};
+
+}  // namespace
+
+int loadModule(const std::string &module, const std::string &parameters)
+{
+    const Unlocked unlocked;
+    const Descriptor file = openModule(module);
+    return kernelResult(syscall(SYS_finit_module, static_cast<int>(file), parameters.c_str(), 0));
+}
+
+int unloadModule(const std::string &module)
+{
+    const Unlocked unlocked;
+    return kernelResult(syscall(SYS_delete_module, kernelName(module).c_str(), O_NONBLOCK));
+}
+
+void readSymbols(const std::string &module) { SymbolTable::of(module); }
+
+std::optional<Address> findSymbol(const std::string &module, const std::string &name)
+{
+    const SymbolTable::Symbol *symbol = SymbolTable::of(module).find(name);
+    if (symbol == nullptr) {
+        return std::nullopt;
+    }
+    const Bytes start = readFile("/sys/module/" + kernelName(module) + "/sections/" + symbol->section);
+    return std::stoul(start.text(), nullptr, 16) + symbol->offset;
+}
+
+bool exportsSymbol(const std::string &module, const std::string &name)
+{
+    return SymbolTable::of(module).find("__ksymtab_" + name) != nullptr;
+}
+
+}  // namespace rig
