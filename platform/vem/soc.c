@@ -7,7 +7,7 @@
 #include "internal.h"
 
 static const VEM_SocOps noOps;
-static const VEM_SocOps *table = &noOps;
+static const VEM_SocOps *socOps = &noOps;
 static DEFINE_MUTEX(registrationLock);
 
 static atomic_t callsInProgress = ATOMIC_INIT(0);
@@ -17,12 +17,12 @@ const VEM_SocOps *vemSocEnter(void)
 {
     atomic_inc(&callsInProgress);
     smp_mb__after_atomic(); /* either VEM_socUnregister() sees this call, or this call sees the table gone */
-    return READ_ONCE(table);
+    return READ_ONCE(socOps);
 }
 
 void vemSocLeave(void)
 {
-    if (atomic_dec_and_test(&callsInProgress) && READ_ONCE(table) == &noOps)
+    if (atomic_dec_and_test(&callsInProgress) && READ_ONCE(socOps) == &noOps)
         wake_up(&callsEnded);
 }
 
@@ -33,8 +33,8 @@ int VEM_socRegister(const VEM_SocOps *ops)
     if (!ops)
         return -EINVAL;
     mutex_lock(&registrationLock);
-    if (table == &noOps) {
-        smp_store_release(&table, ops); /* with all that the board prepared for its operations */
+    if (socOps == &noOps) {
+        smp_store_release(&socOps, ops); /* with all that the board prepared for its operations */
         result = 0;
     }
     mutex_unlock(&registrationLock);
@@ -45,8 +45,8 @@ EXPORT_SYMBOL(VEM_socRegister);
 void VEM_socUnregister(const VEM_SocOps *ops)
 {
     mutex_lock(&registrationLock);
-    if (table == ops) {
-        smp_store_mb(table, &noOps); /* pairs with vemSocEnter() and vemSocLeave() */
+    if (socOps == ops) {
+        smp_store_mb(socOps, &noOps); /* pairs with vemSocEnter() and vemSocLeave() */
         wait_event(callsEnded, atomic_read_acquire(&callsInProgress) == 0);
     }
     mutex_unlock(&registrationLock);
