@@ -1,0 +1,53 @@
+// Which modules each configuration record starts and stops.
+//
+// Git merges this file by keeping the lines of both sides (see .gitattributes). For that to work, keep one include a
+// line, and never give a brace of a row a line to itself. Both lists are sorted for the reader only.
+#include "core/zel_walk_table.h"
+
+#include <algorithm>
+
+// clang-format off
+#include "board/rtc/zel_rtc.h"
+#include "core/platform/zel_platform.h"
+
+namespace zel {
+namespace {
+
+using enum ModuleId;
+
+// {identifier, {init steps}, {exit steps}, {options}}, by identifier, with the steps in the order of their calls.
+// Chips start before their class, so that they have registered when it picks one. A row without steps is for a record
+// that other modules read.
+constexpr WalkRow kRows[] = {
+    /*   0 */ {Platform,      {ZEL_platInit}, {ZEL_platExit}},
+    /*   1 */ {ResetState,    {"ZEL_MODULE_RESET_STATE"}, {}},
+    /*   5 */ {Pir,           {"ZEL_MODULE_PIR"}, {"ZEL_MODULE_PIR"}},
+    /*   6 */ {LegacySmartIr, {"ZEL_MODULE_SMART_IR"}, {"ZEL_MODULE_SMART_IR"}},
+    /*   8 */ {IrLed,         {}, {"ZEL_MODULE_IR_LED"}},
+    /*   9 */ {FlashLed,      {}, {"ZEL_MODULE_FLASH_LED"}},
+    /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
+    /*  16 */ {Sensor,        {"ZEL_MODULE_SENSOR"}, {"ZEL_MODULE_SENSOR"}},
+    /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_rtcInit},
+                              {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_rx8900Exit}},
+    /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
+    /*  25 */ {ModuleId{25},  {}, {}},
+    /*  28 */ {ModuleId{28},  {}, {}},
+    /*  30 */ {ModuleId{30},  {}, {}},
+    /*  31 */ {ModuleId{31},  {}, {}},
+    /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
+    /*  44 */ {Battery,       {}, {}},
+    /*  51 */ {SdkIo,         {}, {}},
+    /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
+    /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
+    /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
+};
+// clang-format on
+
+constexpr bool isOnlyRow(const WalkRow &row) { return std::ranges::count(kRows, row.id, &WalkRow::id) == 1; }
+static_assert(std::ranges::all_of(kRows, isOnlyRow), "an identifier has two rows, as after a merge of two edits");
+
+}  // namespace
+
+std::span<const WalkRow> walkTable() { return kRows; }
+
+}  // namespace zel
