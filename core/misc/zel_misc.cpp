@@ -1,0 +1,69 @@
+// /dev/zelMisc and its callback table.
+#include "core/misc/zel_misc.h"
+
+#include "core/misc/link_drivers.h"
+#include "lib/char_device.h"
+#include "lib/module_state.h"
+#include "lib/open_count.h"
+
+namespace zel {
+namespace {
+
+// Apart from the device's state, since modules fill it before that exists.
+constinit ZelMiscCbTable gMiscCbTable{};
+
+struct Misc {
+    LinkDrivers links;
+    Spinlock lock;  // guards the open count and nothing else
+    OpenCount opens;
+    CharDevice device;
+};
+constinit ModuleState<Misc> gMiscObj;
+
+int MISC_open(DeviceFile)
+{
+    const Lock lock(gMiscObj->lock);
+    gMiscObj->opens.open();
+    return 0;
+}
+
+int MISC_release(DeviceFile)
+{
+    const Lock lock(gMiscObj->lock);
+    gMiscObj->opens.release();
+    return 0;
+}
+
+int MISC_ioctl(DeviceFile, u32, UserPtr)
+{
+    ZEL_WARN("The cmd is invalid");
+    return -1;
+}
+
+constexpr DeviceOps gMiscCdevOps{.open = MISC_open, .release = MISC_release, .ioctl = MISC_ioctl};
+
+}  // namespace
+
+ZelMiscCbTable &ZEL_miscGetCbParams() { return gMiscCbTable; }
+
+int ZEL_miscInit()
+{
+    auto misc = gMiscObj.start();
+    if (!misc->lock.create()) {
+        ZEL_ERROR("Fail to create spinlock");
+        return -1;
+    }
+    if (!misc->device.create("zelMisc", gMiscCdevOps)) {
+        ZEL_ERROR("Fail to create misc cdev");
+        return -1;
+    }
+    return misc.commit();
+}
+
+int ZEL_miscExit()
+{
+    gMiscObj.reset();
+    return 0;
+}
+
+}  // namespace zel
