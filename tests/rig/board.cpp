@@ -130,7 +130,6 @@ struct Board::State {
     KernelLog log;
     u32 taintBefore = taint();
     std::vector<std::string> modules;  // those that this test has loaded
-    std::map<std::string, Address> addresses;
     std::map<u32, Bytes> sections;
     std::optional<std::optional<Bytes>> bootFile;  // the outer is empty unless the test gave the whole file
     std::optional<std::optional<Bytes>> peripheralsFile;
@@ -210,10 +209,9 @@ void Board::reload(const std::string &parameters)
 
 void Board::provide(const std::string &module, const std::string &parameters)
 {
-    readSymbols(module);
     demand(loadModule(module, parameters), "load " + module);
     state->modules.push_back(module);
-    state->addresses.clear();
+    readSymbols(module);
 }
 
 void Board::provideBootpara(ByteView record)
@@ -227,22 +225,17 @@ int Board::withdraw(const std::string &module)
     const int result = unloadModule(module);
     if (result == 0) {
         std::erase(state->modules, module);
-        state->addresses.clear();
     }
     return result;
 }
 
 Address Board::address(const std::string &name)
 {
-    const Lock lock;
-    if (const auto known = state->addresses.find(name); known != state->addresses.end()) {
-        return known->second;
-    }
     const size_t colon = name.find(':');
     const bool qualified = colon != std::string::npos;
     for (const std::string &module : qualified ? std::vector{name.substr(0, colon)} : state->everyModule()) {
         if (const auto found = findSymbol(module, qualified ? name.substr(colon + 1) : name)) {
-            return state->addresses[name] = *found;
+            return *found;
         }
     }
     throw std::invalid_argument("no loaded module has the symbol " + name);
@@ -257,7 +250,7 @@ Address Board::exportedAddress(const std::string &name)
 {
     for (const std::string &module : state->everyModule()) {
         if (exportsSymbol(module, name)) {
-            return address(std::string(module).append(":").append(name));
+            return findSymbol(module, name).value();
         }
     }
     throw std::invalid_argument("no loaded module exports " + name);
@@ -426,8 +419,8 @@ std::vector<std::string> Board::finish()
     }
 
     const size_t harmless = problems.size();
-    for (const std::string &warning : state->log.warnings) {
-        problems.push_back("the kernel warned: " + warning);
+    if (!state->log.firstWarning.empty()) {
+        problems.push_back("the kernel warned: " + state->log.firstWarning);
     }
     if (const u32 marks = taint(); marks != state->taintBefore) {
         problems.push_back("the kernel is tainted: " + std::to_string(marks));

@@ -79,8 +79,8 @@ void KernelLog::add(std::string_view record)
     std::snprintf(stamp.data(), stamp.size(), "[%5llu.%06llu] ", microseconds / 1000000, microseconds % 1000000);
     whole += stamp.data() + line;
     recent += line;
-    if (isWarning(line)) {
-        warnings.push_back(line.substr(0, line.find('\n')));
+    if (firstWarning.empty() && isWarning(line)) {
+        firstWarning = line.substr(0, line.find('\n'));
     }
 }
 

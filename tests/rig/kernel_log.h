@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace rig {
 
@@ -12,9 +11,9 @@ public:
     void update();  // takes in the lines that have come since the last call
     void flush();   // the same, and a last line that has no end yet, which the kernel would hold back
 
-    std::string recent;                 // plain lines; the owner may clear it
-    std::string whole;                  // with time stamps
-    std::vector<std::string> warnings;  // the first line of each of the kernel's complaints
+    std::string recent;        // plain lines; the owner may clear it
+    std::string whole;         // with time stamps
+    std::string firstWarning;  // later ones mostly follow from it
     bool overrun = false;
 
 private:

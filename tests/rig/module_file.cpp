@@ -112,6 +112,18 @@ private:
     Index inNamespace;
 };
 
+std::map<std::string, std::map<std::string, Address>> sectionStarts;  // by module, since it was last loaded
+
+Address sectionStart(const std::string &module, const std::string &section)
+{
+    const Lock lock;
+    Address &start = sectionStarts[module][section];
+    if (start == 0) {
+        start = std::stoul(readFile("/sys/module/" + kernelName(module) + "/sections/" + section).text(), nullptr, 16);
+    }
+    return start;
+}
+
 }  // namespace
 
 int loadModule(const std::string &module, const std::string &parameters)
@@ -135,8 +147,7 @@ std::optional<Address> findSymbol(const std::string &module, const std::string &
     if (symbol == nullptr) {
         return std::nullopt;
     }
-    const Bytes start = readFile("/sys/module/" + kernelName(module) + "/sections/" + symbol->section);
-    return std::stoul(start.text(), nullptr, 16) + symbol->offset;
+    return sectionStart(module, symbol->section) + symbol->offset;
 }
 
 bool exportsSymbol(const std::string &module, const std::string &name)

@@ -11,7 +11,7 @@ namespace rig {
 int loadModule(const std::string &module, const std::string &parameters);  // 0 or the negative error
 int unloadModule(const std::string &module);
 
-// Done ahead of the first look-up, this keeps its milliseconds out of what a test measures.
+// To be called after each load. It also keeps the milliseconds of a first look-up out of what a test measures.
 void readSymbols(const std::string &module);
 
 // The module must be loaded.

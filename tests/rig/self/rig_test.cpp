@@ -35,12 +35,8 @@ protected:
         };
         board.attach<Inverter>();
         board.call("VEM_gpioSetDirection", 10, VEM_GPIO_OUTPUT);
-        for (u32 i = 1; i <= 200; ++i) {
-            u32 level = 2;
-            board.call("VEM_gpioSetLevel", 10, i % 2);
-            board.call("VEM_gpioGetLevel", 11, out(level));
-            ASSERT_EQ(level, 1 - i % 2);
-        }
+        board.provide("rig_probe");
+        EXPECT_EQ(board.call("probe_count_inversions", 10, 11, 200), 200);
         EXPECT_EQ(board.pin(10).history().size(), 201U);
     }
 
