@@ -128,6 +128,10 @@ Address sectionStart(const std::string &module, const std::string &section)
 
 int loadModule(const std::string &module, const std::string &parameters)
 {
+    {
+        const Lock lock;
+        sectionStarts.erase(module);
+    }
     const Unlocked unlocked;
     const Descriptor file = openModule(module);
     return kernelResult(syscall(SYS_finit_module, static_cast<int>(file), parameters.c_str(), 0));
