@@ -6,7 +6,7 @@
 namespace zel {
 
 // Filled at load. Only product identification writes it afterwards, once, to override the product name.
-extern ZelBootPara bootpara;
+extern constinit ZelBootPara bootpara;
 
 void ZEL_initBootParameter();
 
