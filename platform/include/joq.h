@@ -195,7 +195,8 @@ int JOQ_queDelete(JOQ_Queue *queue);
 /*
  * ---- Timers and work items ----
  * Their callbacks may sleep. Start and stop work in any context, the callback's included, and never wait. Delete waits
- * for a running callback, and holds even when that callback starts its timer or item again.
+ * for a running callback, and holds even when that callback starts its timer or item again; from that callback it is
+ * refused. Each has a thread of its own, so callbacks do not hold each other up.
  */
 
 typedef struct JOQ_Timer JOQ_Timer;

@@ -1,27 +1,31 @@
 /*
- * Timers and work items. Both are a high-resolution timer that queues a kernel work item. The queues are unbound, so
- * every callback gets a worker of its own and may sleep or spin without holding up another.
+ * Timers and work items. Each has a thread that sleeps until its deadline, so a callback may sleep or spin without
+ * holding up another. A kernel work queue would run one a whole tick late whenever it had to add a worker for it.
  */
-#include <linux/hrtimer.h>
+#include <linux/completion.h>
+#include <linux/kthread.h>
+#include <linux/math64.h>
 #include <linux/spinlock.h>
-#include <linux/workqueue.h>
 
 #include "internal.h"
 
-/* An expiry or a queued work item cannot be taken back without waiting, so each checks that it is still wanted. */
+#define NEVER U64_MAX
+
 typedef struct {
     JOQ_Callback function;
     void *argument;
-    struct workqueue_struct *queue;
-    struct hrtimer timer;
-    struct work_struct work;
-    struct lock_class_key workClass;
+    struct task_struct *process;
+    struct completion ended;
+    /* To the lock validator a running callback holds a lock, which deletion takes. */
+    struct lock_class_key runningClass;
+#ifdef CONFIG_LOCKDEP
+    struct lockdep_map running;
+#endif
 
     spinlock_t lock; /* guards what follows */
     u64 deadlineNs;
-    u64 repeatNs; /* 0: once */
-    bool armed;   /* waiting for the deadline */
-    bool due;     /* waiting for a worker */
+    u64 repeatNs;  /* 0: once */
+    u64 wakesAtNs; /* when the thread will look again by itself; 0 while it is not asleep between callbacks */
     bool deleted;
 } Deferred;
 
@@ -35,122 +39,100 @@ struct JOQ_KWorkque {
     Deferred call;
 };
 
-static struct workqueue_struct *gNormalQueue;
-static struct workqueue_struct *gUrgentQueue;
-
-int joqDeferredInit(void)
+/* With the lock held. */
+static void setDeadline(Deferred *call, u64 deadlineNs)
 {
-    gNormalQueue = alloc_workqueue("joq", WQ_UNBOUND, 0);
-    if (!gNormalQueue)
-        return -ENOMEM;
-    gUrgentQueue = alloc_workqueue("joq_urgent", WQ_UNBOUND | WQ_HIGHPRI, 0);
-    if (!gUrgentQueue) {
-        destroy_workqueue(gNormalQueue);
-        return -ENOMEM;
-    }
-    return 0;
-}
-
-void joqDeferredExit(void)
-{
-    destroy_workqueue(gUrgentQueue);
-    destroy_workqueue(gNormalQueue);
-}
-
-/* ---- With the lock held ---- */
-
-static void queueNow(Deferred *call)
-{
-    if (call->deleted)
-        return;
-    call->due = true;
-    queue_work(call->queue, &call->work);
-}
-
-static void armAt(Deferred *call, u64 deadlineNs)
-{
-    if (call->deleted)
-        return;
-    call->armed = true;
     call->deadlineNs = deadlineNs;
-    hrtimer_start(&call->timer, ns_to_ktime(deadlineNs), HRTIMER_MODE_ABS);
-}
-
-static void withdraw(Deferred *call)
-{
-    call->armed = false;
-    call->due = false;
-    hrtimer_try_to_cancel(&call->timer);
+    if (deadlineNs < call->wakesAtNs)
+        wake_up_process(call->process);
 }
 
 /* Counts from the last deadline, so as not to drift, and leaves out periods that have passed. */
 static u64 nextDeadline(const Deferred *call, u64 now)
 {
+    if (call->repeatNs == 0)
+        return NEVER;
     return call->deadlineNs + (div64_u64(now - call->deadlineNs, call->repeatNs) + 1) * call->repeatNs;
 }
 
-/* ---- Common to both kinds ---- */
-
-static enum hrtimer_restart expire(struct hrtimer *timer)
+/* False once the item is deleted. */
+static bool waitUntilDue(Deferred *call)
 {
-    Deferred *call = container_of(timer, Deferred, timer);
-    unsigned long flags;
-    u64 now;
-
-    spin_lock_irqsave(&call->lock, flags);
-    now = ktime_get_ns();
-    if (call->armed && now >= call->deadlineNs) {
-        call->armed = false;
-        queueNow(call);
-        if (call->repeatNs)
-            armAt(call, nextDeadline(call, now));
-    }
-    spin_unlock_irqrestore(&call->lock, flags);
-    return HRTIMER_NORESTART;
-}
-
-static void run(struct work_struct *work)
-{
-    Deferred *call = container_of(work, Deferred, work);
     bool due;
 
     spin_lock_irq(&call->lock);
-    due = call->due;
-    call->due = false;
-    spin_unlock_irq(&call->lock);
+    while (!call->deleted && ktime_get_ns() < call->deadlineNs) {
+        const u64 deadline = call->deadlineNs;
 
+        call->wakesAtNs = deadline;
+        set_current_state(TASK_IDLE);
+        spin_unlock_irq(&call->lock);
+        if (deadline == NEVER)
+            schedule();
+        else
+            joqScheduleUntil(deadline);
+        spin_lock_irq(&call->lock);
+    }
+    call->wakesAtNs = 0;
+    due = !call->deleted;
     if (due)
-        call->function(call->argument);
+        call->deadlineNs = nextDeadline(call, ktime_get_ns());
+    spin_unlock_irq(&call->lock);
+    return due;
 }
 
-static void initDeferred(Deferred *call, JOQ_Callback function, void *argument, struct workqueue_struct *queue)
+static int serve(void *data)
 {
-    struct lock_class_key *workClass = compatRegisterLockClass(&call->workClass);
+    Deferred *call = data;
+
+    while (waitUntilDue(call)) {
+        lock_map_acquire(&call->running);
+        call->function(call->argument);
+        lock_map_release(&call->running);
+        cond_resched();
+    }
+    complete(&call->ended);
+    return 0;
+}
+
+static int startDeferred(Deferred *call, Kind kind, JOQ_Callback function, void *argument, int nice)
+{
+    struct lock_class_key *runningClass;
+
+    call->process = kthread_create(serve, call, "joq_%s", joqResources[kind].kind);
+    if (IS_ERR(call->process))
+        return PTR_ERR(call->process);
+    get_task_struct(call->process);
+    set_user_nice(call->process, nice);
 
     call->function = function;
     call->argument = argument;
-    call->queue = queue;
+    call->deadlineNs = NEVER;
+    init_completion(&call->ended);
     spin_lock_init(&call->lock);
-    hrtimer_init(&call->timer, CLOCK_MONOTONIC, HRTIMER_MODE_ABS);
-    call->timer.function = expire;
-    INIT_WORK(&call->work, run);
-    /* Deleting one item under a lock that another item's callback takes is no deadlock. */
-    lockdep_init_map(&call->work.lockdep_map, "JOQ_Callback", workClass, 0);
+    runningClass = compatRegisterLockClass(&call->runningClass);
+    lockdep_init_map(&call->running, "JOQ_Callback", runningClass, 0);
+    wake_up_process(call->process);
+    return 0;
 }
 
 static int deleteDeferred(Deferred *call, Kind kind, void *handle)
 {
-    if (current_work() == &call->work)
+    if (call->process == current)
         return -EDEADLK;
+    lock_map_acquire(&call->running);
+    lock_map_release(&call->running);
 
     spin_lock_irq(&call->lock);
     call->deleted = true;
-    withdraw(call);
+    setDeadline(call, 0);
     spin_unlock_irq(&call->lock);
 
-    hrtimer_cancel(&call->timer);
-    cancel_work_sync(&call->work);
-    compatUnregisterLockClass(&call->workClass);
+    /* Stopping the thread any earlier would cut the callback's own sleeps short. */
+    wait_for_completion(&call->ended);
+    kthread_stop(call->process);
+    put_task_struct(call->process);
+    compatUnregisterLockClass(&call->runningClass);
     joqFreeHandle(kind, handle);
     return 0;
 }
@@ -160,20 +142,26 @@ static int deleteDeferred(Deferred *call, Kind kind, void *handle)
 int JOQ_timerCreate(const JOQ_TimerParams *params, JOQ_Timer **handle)
 {
     JOQ_Timer *timer;
+    int error;
 
     if (!params->function || params->mode > JOQ_TIMER_PERIODIC)
         return -EINVAL;
     timer = joqNewHandle(KIND_TIMER, sizeof(*timer));
     if (!timer)
         return -ENOMEM;
-    initDeferred(&timer->call, params->function, params->argument, gNormalQueue);
     timer->periodic = params->mode == JOQ_TIMER_PERIODIC;
     timer->periodMs = params->periodMs;
-    *handle = timer;
-    return 0;
+
+    error = startDeferred(&timer->call, KIND_TIMER, params->function, params->argument, 0);
+    if (error)
+        joqFreeHandle(KIND_TIMER, timer);
+    else
+        *handle = timer;
+    return error;
 }
 EXPORT_SYMBOL(JOQ_timerCreate);
 
+/* The period comes by address so that the timer's own is read under the lock. */
 static int restartTimer(JOQ_Timer *timer, const uint32_t *periodMs)
 {
     Deferred *call = &timer->call;
@@ -186,8 +174,7 @@ static int restartTimer(JOQ_Timer *timer, const uint32_t *periodMs)
     } else {
         timer->periodMs = *periodMs;
         call->repeatNs = timer->periodic ? (u64)timer->periodMs * NSEC_PER_MSEC : 0;
-        call->due = false;
-        armAt(call, joqNsFromNow(timer->periodMs));
+        setDeadline(call, joqNsFromNow(timer->periodMs));
     }
     spin_unlock_irqrestore(&call->lock, flags);
     return error;
@@ -204,7 +191,7 @@ int JOQ_timerStop(JOQ_Timer *timer)
     unsigned long flags;
 
     spin_lock_irqsave(&timer->call.lock, flags);
-    withdraw(&timer->call);
+    setDeadline(&timer->call, NEVER);
     spin_unlock_irqrestore(&timer->call.lock, flags);
     return 0;
 }
@@ -217,17 +204,22 @@ EXPORT_SYMBOL(JOQ_timerDelete);
 
 int JOQ_kWorkqueCreate(const JOQ_KWorkqueParams *params, JOQ_KWorkque **handle)
 {
+    const int nice = params->mode == JOQ_WORK_URGENT ? MIN_NICE : 0;
     JOQ_KWorkque *work;
+    int error;
 
     if (!params->function)
         return -EINVAL;
     work = joqNewHandle(KIND_WORK, sizeof(*work));
     if (!work)
         return -ENOMEM;
-    initDeferred(&work->call, params->function, params->argument,
-                 params->mode == JOQ_WORK_URGENT ? gUrgentQueue : gNormalQueue);
-    *handle = work;
-    return 0;
+
+    error = startDeferred(&work->call, KIND_WORK, params->function, params->argument, nice);
+    if (error)
+        joqFreeHandle(KIND_WORK, work);
+    else
+        *handle = work;
+    return error;
 }
 EXPORT_SYMBOL(JOQ_kWorkqueCreate);
 
@@ -237,12 +229,8 @@ int JOQ_kWorkqueDelayStart(JOQ_KWorkque *work, uint32_t delayMs)
     unsigned long flags;
 
     spin_lock_irqsave(&call->lock, flags);
-    if (delayMs == 0) {
-        withdraw(call);
-        queueNow(call);
-    } else if (!call->armed && !call->due) {
-        armAt(call, joqNsFromNow(delayMs));
-    }
+    if (delayMs == 0 || call->deadlineNs == NEVER)
+        setDeadline(call, joqNsFromNow(delayMs));
     spin_unlock_irqrestore(&call->lock, flags);
     return 0;
 }

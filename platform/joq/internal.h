@@ -79,8 +79,6 @@ void joqTextClear(JOQ_KProcSeq *seq);
 /* ---- Start and end of the module ---- */
 
 void joqWaitInit(void);
-int joqDeferredInit(void);
-void joqDeferredExit(void);
 int joqDeviceInit(void);
 void joqDeviceExit(void);
 int joqProcInit(void);

@@ -3,37 +3,26 @@
 
 #include "internal.h"
 
-static const struct {
-    int (*init)(void);
-    void (*exit)(void);
-} kServices[] = {
-    {joqDeferredInit, joqDeferredExit},
-    {joqDeviceInit, joqDeviceExit},
-    {joqProcInit, joqProcExit},
-};
-
-static void stopServices(size_t count)
-{
-    while (count--)
-        kServices[count].exit();
-}
-
 static int __init joqInit(void)
 {
-    joqWaitInit();
-    for (size_t i = 0; i < ARRAY_SIZE(kServices); i++) {
-        const int error = kServices[i].init();
+    int error;
 
-        if (error) {
-            stopServices(i);
-            return error;
-        }
-    }
-    return 0;
+    joqWaitInit();
+    error = joqDeviceInit();
+    if (error)
+        return error;
+    error = joqProcInit();
+    if (error)
+        joqDeviceExit();
+    return error;
 }
 module_init(joqInit);
 
-static void __exit joqExit(void) { stopServices(ARRAY_SIZE(kServices)); }
+static void __exit joqExit(void)
+{
+    joqProcExit();
+    joqDeviceExit();
+}
 module_exit(joqExit);
 
 MODULE_DESCRIPTION("Operating-system layer");

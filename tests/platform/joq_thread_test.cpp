@@ -1,0 +1,196 @@
+// joq.ko: time, threads, locks and waiting.
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+#include "tests/platform/joq_fixture.h"
+
+namespace rig {
+namespace {
+
+using JoqThread = JoqTest;
+using JoqWait = JoqTest;
+using JoqWaitRace = JoqTest;
+
+TEST_F(JoqThread, SleepsAndTimeOutsAreFinerThanTheTick)
+{
+    const Address sem = create("JOQ_semCreate", 0);
+    for (Job job : {calling("JOQ_msleep", 1), calling("JOQ_semPend", sem, 1), calling("JOQ_udelay", 1000)}) {
+        std::array<Duration, 9> times{};
+        for (Duration &time : times) {
+            board.callInternal("probeJob", job.address);
+            time = Duration(job->leftNs - job->enteredNs);
+        }
+        // The median, because on the checking kernel a tick that falls into a sleep can itself take a millisecond.
+        std::ranges::sort(times);
+        EXPECT_GE(times.front(), 990us);
+        EXPECT_LT(times[times.size() / 2], 1500us);
+    }
+    board.call("JOQ_semDelete", sem);
+}
+
+TEST_F(JoqThread, ClocksCountFromBoot)
+{
+    sleep(3s);
+    const auto ms = static_cast<double>(now() / 1ms);
+    EXPECT_NEAR(board.call<u64>("JOQ_getCurTimeInMsec"), ms, 200);
+    EXPECT_NEAR(board.call<u64>("JOQ_getOsTicks"), ms / 10, 20);
+    EXPECT_EQ(board.call<u32>("JOQ_msecToTick", 11), 2u);
+    EXPECT_EQ(board.call<u32>("JOQ_msecToTick", 0xFFFFFFFF), 429496730u);
+    JOQ_TimeOfDay time{};
+    board.call("JOQ_getTimeOfDay", out(time));
+    EXPECT_NEAR(time.seconds, ::time(nullptr), 1);
+}
+
+TEST_F(JoqThread, DeleteEndsASleepOrWaitThatAddsNoLoad)
+{
+    const Address sem = create("JOQ_semCreate", 0);
+    const Address wait = create("JOQ_kWaitCreate");
+    const Address queue = create("JOQ_queCreate", in(JOQ_QueParams{1}));
+    const Address item = kernelCopy(le32(0));
+    std::vector jobs{calling("JOQ_semPend", sem, JOQ_FOREVER), calling("JOQ_kWaitPend", wait),
+                     calling("JOQ_queGet", queue, item, 3'600'000), calling("JOQ_msleep", 3'600'000)};
+    std::vector<Address> threads;
+    for (const Job &job : jobs) {
+        threads.push_back(startThread(job));
+    }
+    sleep(5min);
+    EXPECT_LT(std::stod(readProc("/proc/loadavg")), 0.5);
+
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i]->left, 0u) << i;
+        EXPECT_LT(timed([&] { board.call("JOQ_thrDelete", threads[i]); }), 100ms) << i;
+        EXPECT_EQ(jobs[i]->left, 1u) << i;
+    }
+    for (Job &job : std::span(jobs).first(3)) {
+        EXPECT_EQ(job->result, -EINTR);
+    }
+    board.call("JOQ_semDelete", sem);
+    board.call("JOQ_kWaitDelete", wait);
+    board.call("JOQ_queDelete", queue);
+}
+
+TEST_F(JoqThread, RunsItsFunctionHoweverEarlyOrLateItIsDeleted)
+{
+    // At real-time priority, this process deletes the first thread before that has had a turn.
+    sched_param before{};
+    const int policy = sched_getscheduler(0);
+    sched_getparam(0, &before);
+    const sched_param urgent{.sched_priority = 50};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_FIFO, &urgent), 0);
+    for (const Duration pause : {0ms, 100ms}) {
+        Job job;
+        const Address thread = startThread(job);
+        if (pause > 0ms) {
+            sleep(pause);
+        }
+        EXPECT_EQ(board.call("JOQ_thrDelete", thread), 0);
+        EXPECT_EQ(job->left, 1u);
+    }
+    sched_setscheduler(0, policy, &before);
+    EXPECT_EQ(board.call<u8>("JOQ_thrShouldStop"), 0);
+}
+
+TEST_F(JoqThread, PrioritiesRunFromOrdinaryToBelowNinety)
+{
+    const auto kernelPriority = [this](u32 schedClass, const char *bound) {
+        Job job;
+        board.call("JOQ_thrDelete", startThread(job, schedClass, board.call(bound, schedClass)));
+        return job->priority;
+    };
+    EXPECT_EQ(kernelPriority(JOQ_SCHED_NORMAL, "JOQ_thrGetMinPri"), 120);
+    EXPECT_EQ(kernelPriority(JOQ_SCHED_NORMAL, "JOQ_thrGetMaxPri"), 100);
+    EXPECT_EQ(kernelPriority(JOQ_SCHED_REALTIME, "JOQ_thrGetMinPri"), 99 - 1);
+    EXPECT_EQ(kernelPriority(JOQ_SCHED_REALTIME, "JOQ_thrGetMaxPri"), 99 - 89);
+}
+
+TEST_F(JoqThread, ATaskRunsItsCountOrUntilDeleted)
+{
+    for (const auto &[count, expected] : {std::pair{3, 3u}, {JOQ_TASK_ENDLESS, 11u}}) {
+        Job job;
+        const Address task =
+            create("JOQ_tskCreate", in(JOQ_TskParams{nullptr, function(), 0, 1000, count, job.pointer()}));
+        sleep(10500ms);
+        EXPECT_LT(timed([&] { board.call("JOQ_tskDelete", task); }), 100ms);
+        EXPECT_EQ(job->left, expected);
+    }
+}
+
+TEST_F(JoqThread, NestedLocksAreNotTakenForADeadlock)
+{
+    const std::array mutexes{create("JOQ_mutexCreate", 0), create("JOQ_mutexCreate", 0)};
+    const std::array spinlocks{create("JOQ_spinlockCreate", 0), create("JOQ_spinlockCreate", 0)};
+    board.callInternal("probeNestLocks", mutexes[0], mutexes[1], spinlocks[0], spinlocks[1]);
+    for (size_t i = 0; i < 2; ++i) {
+        board.call("JOQ_mutexDelete", mutexes.at(i));
+        board.call("JOQ_spinlockDelete", spinlocks.at(i));
+    }
+    EXPECT_FALSE(board.logged("locking"));
+}
+
+TEST_F(JoqWait, EarlyWakeUpsFromInterruptsAreKept)
+{
+    const Address wait = create("JOQ_kWaitCreate");
+    const Address sem = create("JOQ_semCreate", 0);
+    for (int i = 0; i < 2; ++i) {
+        board.callInternal("probeJobInInterrupt", calling("JOQ_kWaitDone", wait).address);
+        board.callInternal("probeJobInInterrupt", calling("JOQ_semPost", sem).address);
+    }
+    // A wait object is a flag, and a semaphore counts.
+    EXPECT_GT(board.call("JOQ_kWaitPendTimeout", wait, 10), 0);
+    EXPECT_EQ(board.call("JOQ_kWaitPendTimeout", wait, 10), JOQ_TIMED_OUT);
+    EXPECT_EQ(board.call("JOQ_semPend", sem, JOQ_NO_WAIT), 0);
+    EXPECT_EQ(board.call("JOQ_semPend", sem, JOQ_FOREVER), 0);
+    EXPECT_EQ(board.call("JOQ_semPend", sem, JOQ_NO_WAIT), JOQ_TIMED_OUT);
+    board.call("JOQ_kWaitDelete", wait);
+    board.call("JOQ_semDelete", sem);
+}
+
+TEST_F(JoqWait, OnlyTheInterruptibleWaitEndsOnASignal)
+{
+    const Address wait = create("JOQ_kWaitCreate");
+    const auto previous = std::signal(SIGUSR1, [](int) {});
+    for (const auto &[name, expected] :
+         {std::pair{"JOQ_kWaitPendTimeout", JOQ_TIMED_OUT}, {"JOQ_kWaitPendInterruptibleTimeout", -EINTR}}) {
+        const std::jthread sender([waiter = pthread_self()] {
+            std::this_thread::sleep_for(500ms);
+            pthread_kill(waiter, SIGUSR1);
+        });
+        EXPECT_EQ(board.call(name, wait, 1000), expected);
+    }
+    std::signal(SIGUSR1, previous);
+    board.call("JOQ_kWaitDelete", wait);
+}
+
+TEST_F(JoqWait, AQueueKeepsOrderCarriesZeroAndBlocksWhenFull)
+{
+    const Address queue = create("JOQ_queCreate", in(JOQ_QueParams{2}));
+    for (const auto &[item, expected] : {std::pair{7, 0}, {0, 0}, {8, JOQ_TIMED_OUT}}) {
+        EXPECT_EQ(board.callInternal("probeJobInInterrupt", calling("JOQ_quePut", queue, item).address), expected);
+    }
+    const Address writer = startThread(calling("JOQ_quePut", queue, 9, JOQ_FOREVER));
+    sleep(10ms);
+    EXPECT_EQ(board.call("JOQ_queGetCount", queue), 2);
+
+    u32 item = 1;
+    for (const u32 expected : {7, 0, 9}) {
+        EXPECT_EQ(board.call("JOQ_queGet", queue, out(item), 1000), 0);
+        EXPECT_EQ(item, expected);
+    }
+    EXPECT_EQ(board.call("JOQ_queGet", queue, out(item), 1000), JOQ_TIMED_OUT);
+    board.call("JOQ_thrDelete", writer);
+    board.call("JOQ_queDelete", queue);
+}
+
+TEST_F(JoqWaitRace, NoWakeUpIsLostBetweenProcessors)
+{
+    constexpr int kItems = 2000;
+    const Address queue = create("JOQ_queCreate", in(JOQ_QueParams{1}));
+    const Address writer = startThread(calling("probeStream", queue, kItems, 1));
+    EXPECT_EQ(board.callInternal("probeStream", queue, kItems, 0), kItems);
+    board.call("JOQ_thrDelete", writer);
+    board.call("JOQ_queDelete", queue);
+}
+
+}  // namespace
+}  // namespace rig
