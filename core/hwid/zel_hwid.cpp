@@ -1,0 +1,28 @@
+// The start and stop of product identification.
+#include "core/hwid/zel_hwid.h"
+
+#include "core/hwid/hwid_internal.h"
+#include "lib/log.h"
+
+namespace zel {
+
+constinit ZelIdentity gHwidObj{};
+
+int ZEL_hwidInit()
+{
+    gHwidObj = {};
+    if (HWID_initFromBoot() != 0) {
+        ZEL_ERROR("Hwid init failed !");
+        return -1;
+    }
+    return 0;
+}
+
+// Also runs after a failed start. The records stay, for those who still ask.
+int ZEL_hwidDeinit()
+{
+    ZEL_INFO("Exit hwid driver");
+    return 0;
+}
+
+}  // namespace zel
