@@ -81,7 +81,7 @@ endef
 
 $(eval $(call program,zel-tests,$(filter tests/rig/main.cpp $(or $(TESTS),%),$(suite))))
 $(eval $(call program,zel-demo,$(demo)))
-$(eval $(call program,zel-bench,$(bench)))
+$(eval $(call program,zel-bench,tests/rig/main.cpp $(bench)))
 
 # ---- Single objects, for OBJ=
 

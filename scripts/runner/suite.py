@@ -11,8 +11,8 @@ from .guest import Clock, Guest, GuestHung, GuestLost, Line
 
 # Times are the emulator's processor seconds.
 SLOW_SECONDS = 5
-ASSUMED_SECONDS = 1  # for a test that has not run here before
-WORTH_A_BOOT_SECONDS = 10
+ASSUMED_SECONDS = 0.5  # for a test that has not run here before
+WORTH_A_BOOT_SECONDS = 15  # a boot of the checking kernel and its leak scan take about ten
 LOG_LINES_SHOWN = 100
 
 STARTED = re.compile(r"\[ RUN      \] (\S+)$")
@@ -55,12 +55,11 @@ def excerpt(log):
 class Suite:
     """One run. `folder` keeps the tests' times from run to run, and the kernel logs of boards that were lost."""
 
-    def __init__(self, image, folder, timeout, verbose, show_output=False):
+    def __init__(self, image, folder, timeout, verbose):
         self._image = image
         self._folder = folder
         self._timeout = timeout
         self.verbose = verbose
-        self._show_output = show_output
         self._lock = threading.Lock()
         self._results = {"OK": [], "FAILED": [], "SKIPPED": []}
         try:
@@ -74,7 +73,7 @@ class Suite:
             if seconds is not None:
                 self._seconds[name] = seconds
             slow = f" ({seconds:.0f} s)" if seconds and seconds >= SLOW_SECONDS else ""
-            shown = output if result != "OK" or self._show_output else []
+            shown = output if result != "OK" else []
             print(f"{result.lower() if result != 'FAILED' else result:7} {name}{slow}")
             print("".join(f"    {line}\n" for line in shown), end="", flush=True)
 
