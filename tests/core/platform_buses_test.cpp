@@ -117,6 +117,7 @@ TEST_F(XrUsb, OtherModulesGetTheFunctionsOfABridgeThatIsHeldUntilUnload)
     EXPECT_TRUE(board.logged("params pCbParams is null!"));
 
     board.provide("usb_bridge");
+    board.provide("usb_bridge_levels");
     board.reload();
     EXPECT_EQ(firstWordsOfTheBlock(),
               words({0, board.address("xr_usb_set_gpio_func"), board.address("xr_usb_set_gpio_level"),
@@ -125,6 +126,7 @@ TEST_F(XrUsb, OtherModulesGetTheFunctionsOfABridgeThatIsHeldUntilUnload)
     EXPECT_NE(board.withdraw("usb_bridge"), 0);
     board.unload();
     EXPECT_EQ(board.withdraw("usb_bridge"), 0);
+    EXPECT_EQ(board.withdraw("usb_bridge_levels"), 0);
 }
 
 TEST_F(XrUsb, CommandsReachTheBridgeAndTellHowItWent)
@@ -142,6 +144,7 @@ TEST_F(XrUsb, CommandsReachTheBridgeAndTellHowItWent)
         {"G 13", "xr_usb_get_gpio_level", {13}, "xrUsbGetGpioLevel gio 13, lvl 1 success.", "GetGpioLevel failed!"},
     };
     board.provide("usb_bridge");
+    board.provide("usb_bridge_levels");
     board.load();
     for (const auto &[command, function, args, success, failure] : cases) {
         SCOPED_TRACE(command);
@@ -156,7 +159,7 @@ TEST_F(XrUsb, CommandsReachTheBridgeAndTellHowItWent)
 
 TEST_F(XrUsb, IncompleteCommandsGetHelpAndAbsentFunctionsAreNotCalled)
 {
-    board.provide("usb_bridge_partial");
+    board.provide("usb_bridge");
     board.load();
     for (const char *command : {"x 1 1\n", "\n", " f 1 1", "f 1\n", "f x 1", "s 1", "g\n"})
         EXPECT_THAT(answerTo(command), testing::HasSubstr("[zel] support below cmd\n")) << command;
