@@ -62,6 +62,8 @@ int JOQ_memCheckPhysical(uint32_t pageFrame, uint32_t size);
 int JOQ_cacheInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
 int JOQ_cacheWb(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
 int JOQ_cacheWbInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint32_t reserved1);
+/* Writes back a range of what JOQ_memPhyToVirt gave. -1 for one outside the linear mapping. Any context. */
+int JOQ_cacheWbLinear(const void *address, uint32_t length);
 
 /* ---- Regular files (those of /proc too), opened with the rights of the calling process ---- */
 

@@ -1,5 +1,5 @@
 /*
- * Data-cache maintenance for processes. A user address can fault at any moment, and a cache instruction that faults is
+ * Data-cache maintenance. A user address can fault at any moment, and a cache instruction that faults is
  * fatal. So the work is done through a kernel view of each page, which on ARMv7 reaches the same cache lines.
  */
 #include <asm/cacheflush.h>
@@ -110,3 +110,14 @@ int JOQ_cacheWbInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint3
     return flushUserRange(address, length, VM_WRITE);
 }
 EXPORT_SYMBOL(JOQ_cacheWbInv);
+
+int JOQ_cacheWbLinear(const void *address, uint32_t length)
+{
+    if (length == 0)
+        return 0;
+    if (address + length < address || !virt_addr_valid(address) || !virt_addr_valid(address + length - 1))
+        return -1;
+    flushLevels((void *)address, virt_to_phys(address), length);
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_cacheWbLinear);

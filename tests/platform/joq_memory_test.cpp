@@ -67,7 +67,10 @@ TEST_F(JoqMemory, ReservedRamAndRegistersCanBeMapped)
     poke(ram, hex("01 02 03 04"));
     board.call("JOQ_regUnmap", ram);
     EXPECT_EQ(board.readReserved(4094, 4), hex("01 02 03 04"));
-    EXPECT_EQ(peek(board.call<Address>("JOQ_memPhyToVirt", base + 4094, 4), 4), hex("01 02 03 04"));
+    const auto linear = board.call<Address>("JOQ_memPhyToVirt", base + 4094, 4);
+    EXPECT_EQ(peek(linear, 4), hex("01 02 03 04"));
+    EXPECT_EQ(board.call("JOQ_cacheWbLinear", linear, 4), 0);
+    EXPECT_EQ(board.call("JOQ_cacheWbLinear", ram, 4), -1);
 
     constexpr Address kRtcPartNumber = 0x1c170fe0;
     const auto registers = board.call<Address>("JOQ_regRemap", kRtcPartNumber, 4);
