@@ -126,7 +126,7 @@ void SramRegion::write(u32 position, Bytes from) const
     for (u32 i = 0; i < from.size(); ++i)
         bytes_[position + i] = from[i];
     if (!uncached_ && !from.empty())
-        JOQ_cacheWb(reinterpret_cast<uintptr_t>(bytes_ + position), region_.base + position, from.size(), 0);
+        JOQ_cacheWbLinear(bytes_ + position, from.size());
 }
 
 }  // namespace zel
