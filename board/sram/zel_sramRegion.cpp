@@ -126,7 +126,7 @@ void SramRegion::write(u32 position, Bytes from) const
     for (u32 i = 0; i < from.size(); ++i)
         bytes_[position + i] = from[i];
     if (!uncached_ && !from.empty())
-        JOQ_cacheWbLinear(bytes_ + position, from.size());
+        JOQ_cacheWbLinear(const_cast<u8 *>(bytes_) + position, from.size());
 }
 
 }  // namespace zel
