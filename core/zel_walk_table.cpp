@@ -9,6 +9,7 @@
 // clang-format off
 #include "board/rtc/zel_rtc.h"
 #include "core/platform/zel_platform.h"
+#include "optics/dac/zel_dac.h"
 
 namespace zel {
 namespace {
@@ -37,6 +38,7 @@ constexpr WalkRow kRows[] = {
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
     /*  51 */ {SdkIo,         {}, {}},
+    /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
