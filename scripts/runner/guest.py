@@ -28,10 +28,9 @@ LIBC = ctypes.CDLL(None)
 class Clock(enum.Enum):
     """How time passes on the board: QEMU's options, and the kernel's."""
 
-    # An instruction takes 4 ns and idle time is skipped, so long sleeps are quick and runs repeat.
-    VIRTUAL = ("-smp 1 -icount shift=2,sleep=off -rtc clock=vm", "nosmp")
-    # An instruction takes 1 ns, so the clock counts instructions.
-    COUNTING = ("-smp 1 -icount shift=0,sleep=off -rtc clock=vm", "nosmp")
+    # An instruction takes 1 ns and idle time is skipped, so long sleeps are quick, runs repeat and the clock counts
+    # instructions. On a slower processor the checking kernel's own work would spoil the timing that tests measure.
+    VIRTUAL = ("-smp 1 -icount shift=0,sleep=off -rtc clock=vm", "nosmp")
     # Two processors that really run at once. The host may hold either up for any time, which is no stall.
     REAL = ("-smp 2", "rcupdate.rcu_cpu_stall_suppress=1")
 

@@ -1,7 +1,7 @@
 // The board's time, and the lock that the test shares with the models.
 //
-// Time is virtual, so a long wait is cheap, but code takes time too (4 ns an instruction): on the checking kernel a
-// system call takes some 0.1 ms and opening a file 2 ms. Only suites named *Race run in real time, on two CPUs.
+// Time is virtual, so a long wait is cheap, but code takes time too (1 ns an instruction): on the checking kernel a
+// system call takes some 25 us and opening a file 0.5 ms. Only suites named *Race run in real time, on two CPUs.
 #pragma once
 
 #include <gtest/gtest.h>
