@@ -76,8 +76,7 @@ bool openStorage(SramFileObj &object, const SramPaths &paths, Site site = {})
     return true;
 }
 
-// ---- Reading and writing. The caller's bytes pass through the chief image, whether they are kernel or user memory.
-// ----
+// ---- Reading and writing. The caller's bytes, in kernel or user memory, pass through the chief image. ----
 
 bool givesAccessToData(const SramFileObj &object, Site site)
 {

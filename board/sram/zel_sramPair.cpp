@@ -153,10 +153,21 @@ bool SRAM_fileResize(const SramPair &pair, const SramPaths &paths)
 
 bool SRAM_readChief(const SramPair &pair, Site site)
 {
-    if (SRAM_readFile(pair.chief.file, pair.chief.image.span()))
+    const MutableBytes image = pair.chief.image.span();
+    const bool read = SRAM_readFile(pair.chief.file, image);
+    if (read && SRAM_isSealed(image))
         return true;
-    ZEL_ERROR_AT(site, "SRAM_readFile failed!");
-    return false;
+
+    // A failed write leaves the chief torn. The next write would seal that, and put it over the only sound copy.
+    if (const Finding backup = examineExactLength(pair.backup, site); backup && !backup->empty()) {
+        ZEL_WARN_AT(site, "The chief file is damaged; using its backup");
+        fitInto(image, *backup);
+        return true;
+    }
+
+    if (!read)
+        ZEL_ERROR_AT(site, "SRAM_readFile failed!");
+    return read;  // cleared files have no CRC until their first write
 }
 
 bool SRAM_writeBoth(const SramPair &pair, Site site)

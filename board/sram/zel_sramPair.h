@@ -44,7 +44,7 @@ struct SramPair {
 [[nodiscard]] bool SRAM_fileSyn(const SramPair &pair, const SramPaths &paths);
 [[nodiscard]] bool SRAM_fileResize(const SramPair &pair, const SramPaths &paths);
 
-// Reads the chief file into chief.image.
+// Reads the chief file into chief.image; or the backup, when only that is sound. Repairs nothing.
 [[nodiscard]] bool SRAM_readChief(const SramPair &pair, Site site = {});
 // Writes chief.image to both files. The backup is not touched until the chief is safe, so one is always whole.
 [[nodiscard]] bool SRAM_writeBoth(const SramPair &pair, Site site = {});

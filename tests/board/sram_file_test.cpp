@@ -190,6 +190,23 @@ TEST_F(SramFile, AFileOnlyAreaFollowsItsChiefFile)
     EXPECT_EQ(readFile(kBackup), Bytes(12));
 }
 
+TEST_F(SramFile, AChiefFileHarmedWhileInUseDoesNotSpoilItsBackup)
+{
+    putFiles(sealed(kOld), sealed(kOld));
+    const u32 handle = create({});
+    {
+        const FileSizeLimit limit(7);
+        EXPECT_EQ(write(handle, 0, kNew), -1);
+    }
+    EXPECT_EQ(read(handle), kOld);
+    EXPECT_EQ(write(handle, 7, ascii("A")), 0);
+    EXPECT_TRUE(bothHold(sealed(ascii("old datA"))));
+
+    writeFile(kChief, Bytes(5));
+    EXPECT_EQ(write(handle, 0, ascii("O")), 0);
+    EXPECT_TRUE(bothHold(sealed(ascii("Old datA"))));
+}
+
 TEST_F(SramFile, RefusesRangesOutsideTheData)
 {
     const u32 handle = create({.header = 1, .data = 251});
