@@ -86,6 +86,17 @@ static void dropLatchedEdge(unsigned int irq)
         data->chip->irq_ack(data);
 }
 
+/*
+ * The kernel keeps an interrupt that was already under way when the line was disabled, and sends it again on enabling.
+ * It has no call to drop that one, but does so itself for a line that it takes for level-triggered.
+ */
+static void enableWithoutReplay(unsigned int irq)
+{
+    irq_set_status_flags(irq, IRQ_LEVEL);
+    enable_irq(irq);
+    irq_clear_status_flags(irq, IRQ_LEVEL);
+}
+
 static int setEnabled(Interrupt *interrupt, u32 enabled)
 {
     if (interrupt->enabled == enabled)
@@ -94,7 +105,7 @@ static int setEnabled(Interrupt *interrupt, u32 enabled)
     interrupt->backlog = 0;
     if (enabled) {
         dropLatchedEdge(interrupt->irq);
-        enable_irq(interrupt->irq);
+        enableWithoutReplay(interrupt->irq);
     } else {
         disable_irq_nosync(interrupt->irq);
     }
@@ -240,6 +251,8 @@ int VEM_gpioUnregInt(uint32_t gpio)
     interrupt = retire(pin);
     if (!interrupt)
         return -ENOENT;
+    /* Newer kernels ask the thread to stop while its handler runs, which would cut the handler's sleeps short. */
+    synchronize_irq(interrupt->irq);
     irq_clear_status_flags(interrupt->irq, IRQ_DISABLE_UNLAZY);
     free_irq(interrupt->irq, interrupt);
     destroy(interrupt);

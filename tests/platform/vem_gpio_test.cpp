@@ -136,6 +136,23 @@ TEST_F(VemGpio, AnInterruptIsOffUntilEnabledAndNeitherNestsNorReplays)
     EXPECT_EQ(edge.count(), 4U);
 }
 
+TEST_F(VemGpio, AnEdgeUnderWayAtADisableIsNotReplayed)
+{
+    board.provide("vem_probe");
+    const StandIn edge("edge");
+    listen(edge.callback());
+    atEnd("VEM_gpioUnregInt", kPin);
+
+    board.call("VEM_gpioDisableInt", kPin);
+    board.call("Probe_lateEdge", kPin);
+    board.call("VEM_gpioEnableInt", kPin);
+    sleep(100ms);
+    EXPECT_EQ(edge.count(), 0U);
+    edge.clear();
+    pulse();
+    EXPECT_EQ(edge.count(), 1U);
+}
+
 TEST_F(VemGpio, ASleepingHandlerGetsEveryEdgeUpToItsBacklog)
 {
     board.provide("vem_probe");
@@ -160,11 +177,13 @@ TEST_F(VemGpio, DisablingDoesNotWaitForTheHandlerButUnregisteringDoes)
     const StandIn handled("Probe_slowHandler");
     listen(board.address("Probe_slowHandler"), 100);
 
+    const Time began = now();
     pulse(3);
     EXPECT_EQ(board.call("VEM_gpioDisableInt", kPin), 0);
     EXPECT_EQ(handled.count(), 0U);
     EXPECT_EQ(board.call("VEM_gpioUnregInt", kPin), 0);
     EXPECT_EQ(handled.count(), 1U);
+    EXPECT_GE(now() - began, 100ms) << "the handler's sleep was cut short";
 }
 
 TEST_F(VemGpio, AHandlerThatDisablesItselfIsSparedTheBounces)

@@ -1,7 +1,9 @@
 /* Uses vem.ko from where a test cannot: interrupt threads, timer interrupts, the kernel stack and module data. */
 #include <joq.h>
 #include <linux/delay.h>
+#include <linux/gpio.h>
 #include <linux/hardirq.h>
+#include <linux/irq.h>
 #include <linux/string.h>
 #include <vem.h>
 
@@ -21,6 +23,17 @@ void Probe_debouncingHandler(uint32_t pin, uint32_t trigger, void *argument)
     RIG_RECORD(VEM_gpioDisableInt(pin));
 }
 EXPORT_SYMBOL_GPL(Probe_debouncingHandler);
+
+/* Delivers an interrupt that the controller raised just before the line was masked, as another CPU would. */
+void Probe_lateEdge(uint32_t pin)
+{
+    const int irq = gpio_to_irq(pin);
+
+    local_irq_disable();
+    generic_handle_irq(irq);
+    local_irq_enable();
+}
+EXPORT_SYMBOL_GPL(Probe_lateEdge);
 
 /* The argument of Probe_step(); vem_timer_test.cpp has the same record. */
 typedef struct {
