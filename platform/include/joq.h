@@ -65,7 +65,10 @@ int JOQ_cacheWbInv(uintptr_t address, uint32_t length, uint32_t reserved0, uint3
 /* Writes back a range of what JOQ_memPhyToVirt gave. -1 for one outside the linear mapping. Any context. */
 int JOQ_cacheWbLinear(const void *address, uint32_t length);
 
-/* ---- Regular files (those of /proc too), opened with the rights of the calling process ---- */
+/*
+ * ---- Regular files (those of /proc too), opened with the rights of the calling process ----
+ * A path gives -ESRCH in a process that is ending, as it may be in a device's release handler. Open files still work.
+ */
 
 typedef struct JOQ_File JOQ_File;
 enum {

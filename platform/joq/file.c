@@ -9,6 +9,9 @@ struct JOQ_File {
     struct file *file;
 };
 
+/* An ending process loses its root folder before its devices are released, and the kernel would fault on any path. */
+static bool canUsePaths(void) { return current->fs != NULL; }
+
 static int lookUp(const char *name, umode_t *mode)
 {
     struct path path;
@@ -25,7 +28,7 @@ int JOQ_fileAccess(const char *path, uint32_t mode)
 {
     umode_t type;
 
-    return lookUp(path, &type);
+    return canUsePaths() ? lookUp(path, &type) : -ESRCH;
 }
 EXPORT_SYMBOL(JOQ_fileAccess);
 
@@ -34,6 +37,8 @@ static struct file *openRegular(const char *path, int flags)
     umode_t type;
     struct file *file;
 
+    if (!canUsePaths())
+        return ERR_PTR(-ESRCH);
     /* Look first, since merely opening a device can start it; and again after, since the name can change hands. */
     if (!path || (lookUp(path, &type) == 0 && !S_ISREG(type)))
         return ERR_PTR(-EINVAL);

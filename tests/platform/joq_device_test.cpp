@@ -1,4 +1,5 @@
 // joq.ko: character devices and proc files.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -57,6 +58,22 @@ TEST_F(JoqDevice, AnOpenHoldsTheOwnerAndARefusedOneDoesNot)
     EXPECT_EQ(Device::tryOpen("probe"), -EBUSY);
     EXPECT_EQ(state->releases, 1u);
     EXPECT_EQ(readProc("/sys/module/joq_probe/refcnt"), "0\n");
+}
+
+TEST_F(JoqDevice, AReleaseAtTheEndOfAProcessMayAskForAFile)
+{
+    const Address path = kernelCopy(bytesOf("/init"));
+    const Address file = kernelCopy(le32(0));
+    for (const char *call : {"JOQ_fileAccess", "JOQ_fileOpen"}) {
+        Job job = calling(call, path, 0, file);
+        state.set(&ProbeDevice::releaseJob, job.address);
+        const pid_t child = fork();
+        if (child == 0) {
+            _exit(open("/dev/probe", O_RDONLY) < 0);
+        }
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(job->result, -ESRCH) << call;
+    }
 }
 
 TEST_F(JoqDevice, DeleteWaitsForCallsAndCutsOffOpenFiles)

@@ -107,6 +107,8 @@ static int deviceOpen(JOQ_KFile *file) { return stateOf(file)->openResult; }
 static int deviceRelease(JOQ_KFile *file)
 {
     stateOf(file)->releases++;
+    if (stateOf(file)->releaseJob)
+        probeJob((ProbeJob *)stateOf(file)->releaseJob);
     return 0;
 }
 

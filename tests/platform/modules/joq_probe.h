@@ -25,6 +25,7 @@ typedef struct {
     uint32_t wait;
     uint32_t events;
     uint32_t mapsPhysical;
+    uint32_t releaseJob; /* may be 0 */
 } ProbeDevice;
 
 typedef struct {
