@@ -17,7 +17,8 @@ public:
     void unlock() const { JOQ_mutexUnlock(get()); }
 };
 
-// A mutex that needs no create(), for state that is used before any Init. A waiter polls, so it is for rare work only.
+// A mutex that needs no create(), for state that is used before any Init. A waiter polls, so it is for rare work only,
+// and not for a real-time thread: once that is asked to stop, it polls without a pause and can starve the holder.
 class StaticMutex : Immovable {
 public:
     void lock() const

@@ -24,6 +24,8 @@ void JOQ_msleep(uint32_t ms)
         set_current_state(TASK_IDLE);
     } while (!JOQ_thrShouldStop() && !joqScheduleUntil(deadline));
     __set_current_state(TASK_RUNNING);
+    /* A stopping thread may poll for something that another has to do, also on a kernel that does not preempt. */
+    cond_resched();
 }
 EXPORT_SYMBOL(JOQ_msleep);
 
