@@ -46,8 +46,10 @@ public:
     // Keeps the state alive for one call from outside. False when the module is not running.
     class [[nodiscard]] Use : Immovable {
     public:
-        explicit Use(ModuleState &state) : state_(state), running_((state.users_.fetch_add(1) & kRunning) != 0) {}
-        ~Use() { state_.users_.fetch_sub(1); }
+        explicit Use(ModuleState &state)
+            : state_(state), running_((state.users_.fetch_add(1, std::memory_order_acquire) & kRunning) != 0)
+        {}
+        ~Use() { state_.users_.fetch_sub(1, std::memory_order_release); }
 
         explicit operator bool() const { return running_; }
         T *operator->() const { return &*state_; }

@@ -81,7 +81,17 @@ void dropUser(const Chip &chip, Site site = {})
         ZEL_ERROR_AT(site, "Fail to close RTC device");
 }
 
-// The call counts as a user itself, because the proc file comes here while no device is open.
+// The proc file comes here while no device is open, so such a call is the chip's user itself.
+int callClosedChip(const Chip &chip, auto operation, Site site)
+{
+    int result = addUser(chip, site);
+    if (result == 0) {
+        result = operation(*chip.ops);
+        dropUser(chip, site);
+    }
+    return result;
+}
+
 int callChip(auto operation, const char *error, Site site = {})
 {
     const std::optional<Chip> &chip = gRtcModule->chip;
@@ -91,11 +101,7 @@ int callChip(auto operation, const char *error, Site site = {})
     }
 
     const Lock lock(gRtcModule->mutex);
-    int result = addUser(*chip, site);
-    if (result == 0) {
-        result = operation(*chip->ops);
-        dropUser(*chip, site);
-    }
+    const int result = gRtcModule->opens.isOpen() ? operation(*chip->ops) : callClosedChip(*chip, operation, site);
     if (result != 0)
         ZEL_ERROR_AT(site, "%s", error);
     return result;

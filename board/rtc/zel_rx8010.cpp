@@ -51,7 +51,8 @@ constinit ModuleState<Rx8010> gRX8010Obj;
 
 bool RX8010_read(u8 reg, Record auto &value)
 {
-    return rtcReadInTwoTransfers(gRX8010Obj->regs, reg, mutableBytesOf(value), "RX8010_read");
+    static constexpr Site kSite{"RX8010_read"};
+    return rtcReadInTwoTransfers(gRX8010Obj->regs, reg, mutableBytesOf(value), kSite);
 }
 
 bool RX8010_write(u8 reg, const Record auto &value)
@@ -184,7 +185,8 @@ bool ensureRunning(Site site = {})
     return RX8010_write(kRegControl, kControlRun);
 }
 
-int RX8010_readRtc(RtcTime &time)
+// Applications read the time often, so its helpers are compiled into it.
+[[gnu::flatten]] int RX8010_readRtc(RtcTime &time)
 {
     const auto chip = gRX8010Obj.use();
     Calendar calendar{};

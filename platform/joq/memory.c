@@ -41,7 +41,7 @@ EXPORT_SYMBOL(JOQ_memKFree);
 /* The kernel's own test may let a kernel thread pass any address, and warns of a length above INT_MAX. */
 static bool isUserRange(uintptr_t address, unsigned long length)
 {
-    return length <= INT_MAX && address <= TASK_SIZE && length <= TASK_SIZE - address;
+    return length <= INT_MAX && length <= TASK_SIZE && address <= TASK_SIZE - length;
 }
 
 unsigned long hi_copy_from_user(void *to, uintptr_t from, unsigned long length)
@@ -50,9 +50,14 @@ unsigned long hi_copy_from_user(void *to, uintptr_t from, unsigned long length)
 }
 EXPORT_SYMBOL(hi_copy_from_user);
 
-unsigned long hi_copy_to_user(uintptr_t to, const void *from, unsigned long length)
+static __always_inline unsigned long copyOut(uintptr_t to, const void *from, unsigned long length)
 {
     return isUserRange(to, length) ? copy_to_user((void __user *)to, from, length) : length;
+}
+
+unsigned long hi_copy_to_user(uintptr_t to, const void *from, unsigned long length)
+{
+    return copyOut(to, from, length);
 }
 EXPORT_SYMBOL(hi_copy_to_user);
 
@@ -62,8 +67,5 @@ int JOQ_memCopyFromUser(void *to, uintptr_t from, uint32_t length)
 }
 EXPORT_SYMBOL(JOQ_memCopyFromUser);
 
-int JOQ_memCopyToUser(uintptr_t to, const void *from, uint32_t length)
-{
-    return hi_copy_to_user(to, from, length) ? -1 : 0;
-}
+int JOQ_memCopyToUser(uintptr_t to, const void *from, uint32_t length) { return copyOut(to, from, length) ? -1 : 0; }
 EXPORT_SYMBOL(JOQ_memCopyToUser);

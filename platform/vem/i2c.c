@@ -68,12 +68,20 @@ static noinline int resultOfUnfinished(int result, const struct i2c_msg *message
     return count == 1 && (messages->flags & I2C_M_IGNORE_NAK) ? 0 : result;
 }
 
-int VEM_i2cTransfer(VEM_I2cDev *device, const VEM_I2cMsg *messages, uint32_t count)
+static __always_inline void fill(struct i2c_msg *wire, const VEM_I2cDev *device, const VEM_I2cMsg *message, u16 flags)
+{
+    wire->addr = device->address;
+    wire->flags = flags;
+    wire->len = message->length;
+    wire->buf = message->buffer;
+}
+
+static noinline int transferAny(VEM_I2cDev *device, const VEM_I2cMsg *messages, u32 count)
 {
     struct i2c_msg wire[VEM_I2C_MAX_MESSAGES];
     int result;
 
-    if (unlikely(!device || !messages || count == 0 || count > VEM_I2C_MAX_MESSAGES))
+    if (count == 0 || count > VEM_I2C_MAX_MESSAGES)
         return -EINVAL;
     for (u32 i = 0; i < count; i++) {
         const VEM_I2cMsg *message = &messages[i];
@@ -85,14 +93,31 @@ int VEM_i2cTransfer(VEM_I2cDev *device, const VEM_I2cMsg *messages, uint32_t cou
             if (!flags)
                 flags = I2C_M_IGNORE_NAK;
         }
-        if (unlikely(message->length > U16_MAX || (!message->buffer && message->length)))
+        if (unlikely(message->length > (message->buffer ? U16_MAX : 0)))
             return -EINVAL;
-        wire[i].addr = device->address;
-        wire[i].flags = flags;
-        wire[i].len = message->length;
-        wire[i].buf = message->buffer;
+        fill(&wire[i], device, message, flags);
     }
     result = i2c_transfer(device->adapter, wire, count);
     return likely(result == (int)count) ? 0 : resultOfUnfinished(result, wire, count);
+}
+
+/* One plain read or write, as most transactions are, takes a short way. */
+static noinline int transferOne(VEM_I2cDev *device, const VEM_I2cMsg *message)
+{
+    struct i2c_msg wire;
+    int result;
+
+    if (unlikely(message->flags > VEM_I2C_READ) || unlikely(!message->buffer) || unlikely(message->length > U16_MAX))
+        return transferAny(device, message, 1);
+    fill(&wire, device, message, message->flags == VEM_I2C_READ ? I2C_M_RD : 0);
+    result = i2c_transfer(device->adapter, &wire, 1);
+    return likely(result == 1) ? 0 : resultOfUnfinished(result, &wire, 1);
+}
+
+int VEM_i2cTransfer(VEM_I2cDev *device, const VEM_I2cMsg *messages, uint32_t count)
+{
+    if (unlikely(!device || !messages))
+        return -EINVAL;
+    return likely(count == 1) ? transferOne(device, messages) : transferAny(device, messages, count);
 }
 EXPORT_SYMBOL(VEM_i2cTransfer);
