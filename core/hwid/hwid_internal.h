@@ -9,7 +9,7 @@ namespace zel {
 
 // Plain data and no ModuleState, because it is read before the start, after a failed one and after the stop.
 // It is filled before any reader exists; later only single values change, so it has no lock.
-extern constinit ZelIdentity gHwidObj;  // NOLINT(bugprone-dynamic-static-initializers): constinit rules that out
+extern constinit ZelIdentity gHwidObj;
 
 // Lets the override file replace the product name in the boot parameters.
 void HWID_getFrmConfigFile();

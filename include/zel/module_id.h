@@ -7,6 +7,7 @@
 #define ZEL_MODULE_COUNT 128u
 
 /* Each identifier that has a name: for C, for C++, and its number. */
+/* clang-format off */
 #define ZEL_MODULES(X) \
     X(ZEL_MODULE_PLATFORM, Platform, 0) \
     X(ZEL_MODULE_RESET_STATE, ResetState, 1) \
@@ -89,6 +90,7 @@
     X(ZEL_MODULE_HW_VER, HwVer, 119) \
     X(ZEL_MODULE_COMM_MAP, CommMap, 121) \
     X(ZEL_MODULE_RADIOMETRY, Radiometry, 122)
+/* clang-format on */
 
 #define ZEL_C_ENUMERATOR(cName, name, number) cName = (number),
 typedef enum { ZEL_MODULES(ZEL_C_ENUMERATOR) } ZEL_MODULE_ID;

@@ -97,8 +97,8 @@ typedef struct {
     uint32_t addressWidth; /* 8 */
     uint32_t timeoutMs;    /* a hint: the adapter's own time-out holds */
     uint8_t *buffer;
-    uint32_t length;   /* at most 65535 */
-    uint16_t reg;      /* describes the message; the register's bytes are in a buffer and never sent from here */
+    uint32_t length; /* at most 65535 */
+    uint16_t reg;    /* describes the message; the register's bytes are in a buffer and never sent from here */
     uint16_t regWidth;
 } VEM_I2cMsg;
 
