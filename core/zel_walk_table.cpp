@@ -8,6 +8,7 @@
 
 // clang-format off
 #include "board/rtc/zel_rtc.h"
+#include "core/boardinfo/zel_faceBoard.h"
 #include "core/platform/zel_platform.h"
 #include "optics/dac/zel_dac.h"
 
@@ -31,6 +32,7 @@ constexpr WalkRow kRows[] = {
     /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_rtcInit},
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_rx8900Exit}},
     /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
+    /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
     /*  25 */ {ModuleId{25},  {}, {}},
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},
