@@ -45,6 +45,12 @@ MutableBytes mutableBytesOf(T &record)
     return {reinterpret_cast<u8 *>(&record), sizeof(T)};
 }
 
+template <Record T>
+Bytes bytesOfAll(std::span<T> records)
+{
+    return {reinterpret_cast<const u8 *>(records.data()), records.size_bytes()};
+}
+
 // Base of what must stay where it is, because the platform holds its address.
 struct Immovable {
     constexpr Immovable() = default;

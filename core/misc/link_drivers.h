@@ -1,6 +1,8 @@
 // The functions of the Ethernet PHY and switch drivers that answer the misc device's link-state commands.
 #pragma once
 
+#include <atomic>
+
 #include "lib/outside_symbol.h"
 
 namespace zel {
@@ -21,6 +23,7 @@ struct LinkDrivers {
     Bcm54811 phy;
     OutsideSymbol<u32()> rtl8367LinkStatus{"getRtl8367NetLinkStatus"};
     OutsideSymbol<u32()> rtl8364PortStatus{"rtl8364_get_all_port_link_status"};
+    std::atomic<u32> rtl8364LastStatus{0};
 };
 
 }  // namespace zel

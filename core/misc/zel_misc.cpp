@@ -2,6 +2,7 @@
 #include "core/misc/zel_misc.h"
 
 #include "core/misc/link_drivers.h"
+#include "core/misc/misc_command.h"
 #include "lib/char_device.h"
 #include "lib/module_state.h"
 #include "lib/open_count.h"
@@ -34,8 +35,10 @@ int MISC_release(DeviceFile)
     return 0;
 }
 
-int MISC_ioctl(DeviceFile, u32, UserPtr)
+int MISC_ioctl(DeviceFile, u32 number, UserPtr argument)
 {
+    if (const MiscCommand *command = findMiscCommand(number))
+        return command->run(MiscCall(*command, argument, gMiscObj->links));
     ZEL_WARN("The cmd is invalid");
     return -1;
 }

@@ -1,25 +1,10 @@
 // The misc device, and the table through which it and the modules reach features that have no device of their own.
 #pragma once
 
+#include <zel/misc.h>
+
 #include "lib/types.h"
 
-// Each record is defined under include/zel/ by the class that serves it.
-struct AlarmPirThrParam;
-struct AlarmState;
-struct BeepParam;
-struct ComChangeParam;
-struct ExtSyncParam;
-struct FanCtrlParam;
-struct GpsPowerParam;
-struct IccardKeyInfo;
-struct KeyEvent;
-struct LedStateExParam;
-struct LedStateParam;
-struct ModemPowerParam;
-struct ParkLedParam;
-struct ResetSyncInfo;
-struct Rs485Param;
-struct WpsKeyState;
 struct ZEL_ComPortCfg;
 
 namespace zel {

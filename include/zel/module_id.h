@@ -64,9 +64,11 @@
     X(ZEL_MODULE_FLASH, Flash, 68) \
     X(ZEL_MODULE_HEAT, Heat, 69) \
     X(ZEL_MODULE_FAN, Fan, 72) \
+    X(ZEL_MODULE_INTELLIGENCE, Intelligence, 73) \
     X(ZEL_MODULE_SWITCH, Switch, 76) \
     X(ZEL_MODULE_VOL, Vol, 79) \
     X(ZEL_MODULE_IMU, Imu, 80) \
+    X(ZEL_MODULE_WIFI_COLLECT, WifiCollect, 84) \
     X(ZEL_MODULE_RAIN_SENSOR, RainSensor, 85) \
     X(ZEL_MODULE_POWER_BACK, PowerBack, 89) \
     X(ZEL_MODULE_COMPASS, Compass, 90) \
@@ -87,6 +89,7 @@
     X(ZEL_MODULE_WIFI_EX, WifiEx, 115) \
     X(ZEL_MODULE_PCM, Pcm, 116) \
     X(ZEL_MODULE_SVAC, Svac, 117) \
+    X(ZEL_MODULE_AUDIO_DIGITAL, AudioDigital, 118) \
     X(ZEL_MODULE_HW_VER, HwVer, 119) \
     X(ZEL_MODULE_COMM_MAP, CommMap, 121) \
     X(ZEL_MODULE_RADIOMETRY, Radiometry, 122)

@@ -1,0 +1,218 @@
+// The misc commands that answer from the configuration, and the two that drive a pin which belongs to no module.
+#include "core/boardinfo/zel_faceBoard.h"
+#include "core/misc/misc_cfg_views.h"
+#include "core/misc/misc_handlers.h"
+#include "lib/gpio.h"
+#include "lib/list.h"
+#include "lib/memory.h"
+
+namespace zel::misc {
+namespace {
+
+template <Record T>
+T firstOrZero(ModuleId id)
+{
+    const T *first = cfgRecord<T>(id);
+    return first ? *first : T{};
+}
+
+const u32 *lensMotorValue(const MotorView &motor)
+{
+    switch (motor.type) {
+    case MotorView::Type::Focus:
+        return &motor.focus.value;
+    case MotorView::Type::Third:
+        return &motor.third.value;
+    case MotorView::Type::FocusAndPtz:
+        return motor.focusBlock ? &motor.focusBlock->value : nullptr;
+    }
+    return nullptr;
+}
+
+u32 countTouchKeys(std::span<const KeyView> keys)
+{
+    u32 count = 0;
+    for (const KeyView &key : untilEndMark(keys, [](const KeyView &key) { return key.type == KeyView::kEnd; })) {
+        if (key.type == KeyView::kTouch)
+            ++count;
+        else if (key.type > KeyView::kEnd)
+            ZEL_WARN_AT(kMiscIoctl, "Unknown  KeyType has been registered!");
+    }
+    return count;
+}
+
+// These two fail only when the board has the part and its module does not run.
+
+bool describeTouchKeys(InputVersionInfo &info)
+{
+    const auto keys = cfgEntries<KeyView>(ModuleId::Key);
+    if (keys.empty())
+        ZEL_WARN_AT(kMiscIoctl, "Get pKeyCfg cfg failed!");
+    info.touchKeyCount = countTouchKeys(keys);
+    if (info.touchKeyCount == 0)
+        return true;
+
+    const auto getVersion = ZEL_miscGetCbParams().OptouchKey_getVersion;
+    if (getVersion && getVersion(std::span(info.touchKeyVersion)) != 0)
+        ZEL_ERROR_AT(kMiscIoctl, "OptouchKey_getVersion!");
+    return getVersion != nullptr;
+}
+
+bool describeTouchChips(InputVersionInfo &info)
+{
+    const auto chips = cfgEntries<TouchpanelView>(ModuleId::Touchpanel);
+    if (chips.empty()) {
+        ZEL_WARN_AT(kMiscIoctl, "Get touchpanel cfg failed!");
+        return true;
+    }
+    info.touchChipCount =
+        untilEndMark(chips, [](const TouchpanelView &chip) { return chip.type == TouchpanelView::kEnd; }).size();
+
+    const auto getVersions = ZEL_miscGetCbParams().OpTouch_getVersion;
+    if (getVersions && getVersions(std::span(info.touchChipVersions)) != 0)
+        ZEL_ERROR_AT(kMiscIoctl, "OpTouch_getVersion_fail!");
+    return getVersions != nullptr;
+}
+
+}  // namespace
+
+int getLedAbilities(const MiscCall &call)
+{
+    const auto configured = cfgEntries<LedExView>(ModuleId::LedEx);
+    if (configured.empty())
+        return call.absent();
+
+    ZEL_FaceBoardCfg caps;
+    ZEL_faceBoardCapsRead(caps);
+    const auto leds = atMost(configured, std::max<s8>(caps.ledExCnt, 0));
+    if (leds.empty())
+        return 0;
+
+    Buffer<LedAbility> abilities;
+    if (!abilities.allocate(leds.size()))
+        return ZEL_FAIL_AT(kMiscIoctl, "JOQ_memCalloc pLedAbility Failed!");
+    std::ranges::transform(leds, abilities.begin(), [](const LedExView &led) {
+        LedAbility ability{.number = led.number, .type = led.type};
+        std::ranges::copy(led.settings, ability.settings);
+        return ability;
+    });
+    return call.replyBytes(bytesOfAll(abilities.span()));
+}
+
+int getLensMotorValue(const MiscCall &call)
+{
+    const auto *motor = cfgRecord<MotorView>(ModuleId::Motor);
+    if (!motor)
+        return call.absent();
+    const u32 *value = lensMotorValue(*motor);
+    return value ? call.reply(*value) : -1;
+}
+
+// A board without a buzzer fails the command, and answers it all the same.
+int getBeepCaps(const MiscCall &call)
+{
+    const BeepCaps caps{.present = ZEL_miscGetCbParams().OpSetBeep != nullptr,
+                        .kind = firstOrZero<BeepView>(ModuleId::Beep).kind};
+    const int result = call.reply(caps);
+    return caps.present ? result : call.absent();
+}
+
+int getWifiCollect(const MiscCall &call)
+{
+    if (!cfgPresent(ModuleId::WifiCollect))
+        call.logAbsence();
+    return call.reply(firstOrZero<u32>(ModuleId::WifiCollect));
+}
+
+int hasMcuShutdown(const MiscCall &call)
+{
+    const auto *shutDown = cfgRecord<ShutDownView>(ModuleId::ShutDown);
+    return shutDown ? call.reply(u8{shutDown->type == ShutDownView::kByMcu}) : call.absent();
+}
+
+// The entries of the first two kinds share one line.
+int getPstnLines(const MiscCall &call)
+{
+    const auto configured = cfgEntries<PstnView>(ModuleId::Pstn);
+    if (configured.empty())
+        call.logAbsence();
+
+    const auto entries = untilEndMark(configured, [](const PstnView &entry) { return entry.kind == PstnView::kEnd; });
+    const u32 ownLines =
+        std::ranges::count_if(entries, [](const PstnView &entry) { return entry.kind >= PstnView::kFirstOwnLineKind; });
+    return call.reply(ownLines < entries.size() ? ownLines + 1 : ownLines);
+}
+
+int getDevCfgInfo(const MiscCall &call)
+{
+    return call.reply(DevCfgSummary{.value = firstOrZero<u8>(ModuleId::DevCfgInfo)});
+}
+
+int hasWirelessMcu(const MiscCall &call)
+{
+    const auto *mcu = cfgRecord<McuView>(ModuleId::Mcu);
+    return mcu ? call.reply(u8{mcu->wireless == 1}) : call.absent();
+}
+
+int getEepromSummary(const MiscCall &call)
+{
+    if (!cfgPresent(ModuleId::Eeprom))
+        return call.absent();
+
+    const auto eeproms = cfgEntries<EepromView>(ModuleId::Eeprom);
+    EepromSummary summary{.count = eeproms.size()};
+    if (!eeproms.empty())
+        std::ranges::copy(eeproms.back().summary, summary.lastEntryWords);
+    return call.reply(summary);
+}
+
+int getInputVersions(const MiscCall &call)
+{
+    InputVersionInfo info{};
+    if (!describeTouchKeys(info) || !describeTouchChips(info))
+        return call.absent();
+
+    info.hasFingerprint = cfgPresent(ModuleId::Finger);
+    if (!info.hasFingerprint)
+        ZEL_WARN_AT(kMiscIoctl, "Get ZEL_MODULE_FINGER cfg failed!");
+    ZEL_INFO("Get version info!");
+    return call.reply(info);
+}
+
+int setMicBias(const MiscCall &call)
+{
+    const auto *audio = cfgRecord<AudioView>(ModuleId::Audio);
+    if (!audio)
+        return call.absent();
+    u32 on = 0;
+    if (!call.read(on))
+        return -1;
+
+    const Gpio bias(audio->micInBiasVolGpio);
+    if (!bias.present()) {
+        ZEL_INFO("micInBiasVolGpio is invalid !");
+        return 0;
+    }
+    return bias.setActive(on != 0, audio->micInBiasVolLevel) ? 0 : -1;
+}
+
+// A pin that a module holds is driven too, and stays that module's.
+int driveGpio(const MiscCall &call)
+{
+    GpioDriveParam request;
+    if (!call.read(request))
+        return -1;
+
+    Pin pin;
+    if (!pin.claimOutput(Gpio(request.gpio & VEM_GPIO_PIN_MASK)))
+        ZEL_WARN_AT(kMiscIoctl, "VEM_gpioGetPin failed!");
+    const bool driven = pin.set(request.level);
+    if (!driven)
+        ZEL_WARN_AT(kMiscIoctl, "VEM_gpioSetLevel failed!");
+    const bool released = pin.release();
+    if (!released)
+        ZEL_WARN_AT(kMiscIoctl, "VEM_gpioPutPin failed!");
+    return driven && released ? 0 : -1;
+}
+
+}  // namespace zel::misc

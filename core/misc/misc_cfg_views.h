@@ -1,0 +1,94 @@
+// The fields that the misc device reads in other modules' configuration records.
+//
+// A view of a list has the size of an entry; the others end after their last field.
+#pragma once
+
+#include "lib/types.h"
+
+namespace zel::misc {
+
+struct LedExView {
+    u16 number;
+    u16 type;
+    u8 settings[14];
+    u8 other[430];
+};
+static_assert(sizeof(LedExView) == 448);
+
+struct FocusView {
+    u32 other[20];
+    u32 value;
+};
+
+struct MotorView {
+    enum class Type : u32 { Focus = 1, Third = 3, FocusAndPtz = 4 };
+
+    Type type;
+    union {
+        FocusView focus;
+        struct {
+            u32 other[30];
+            u32 value;
+        } third;
+        const FocusView *focusBlock;
+    };
+};
+static_assert(offsetof(MotorView, focus.value) == 84 && offsetof(MotorView, third.value) == 124);
+
+struct BeepView {
+    u32 other;
+    u8 kind;
+};
+
+struct AudioView {
+    u8 other[112];
+    u16 micInBiasVolGpio;
+    u16 micInBiasVolLevel;
+};
+
+struct ShutDownView {
+    static constexpr u16 kByMcu = 1;
+
+    u16 type;
+};
+
+struct PstnView {
+    static constexpr u32 kFirstOwnLineKind = 2;
+    static constexpr u32 kEnd = 0xFFFF;
+
+    u32 kind;
+    u8 other[292];
+};
+static_assert(sizeof(PstnView) == 296);
+
+struct McuView {
+    u32 other[11];
+    u32 wireless;  // of the first microcontroller
+};
+
+struct EepromView {
+    u8 other0[88];
+    u32 summary[2];
+    u8 other1[76];
+};
+static_assert(sizeof(EepromView) == 172);
+
+struct KeyView {
+    static constexpr u32 kTouch = 6;
+    static constexpr u32 kEnd = 7;
+
+    u32 type;
+    u8 other[1332];
+};
+static_assert(sizeof(KeyView) == 1336);
+
+struct TouchpanelView {
+    static constexpr u32 kEnd = 0xFFFF;
+
+    const char *name;
+    u32 type;
+    u8 other[212];
+};
+static_assert(sizeof(TouchpanelView) == 220);
+
+}  // namespace zel::misc
