@@ -151,6 +151,35 @@ static inline ssize_t compatKernelWrite(struct file *file, const void *buffer, s
 #endif
 }
 
+/* ---- Terminals ---- */
+
+#include <linux/tty.h>
+
+/* 1 when the last bit has left, 0 while the port still sends, or a negative errno. */
+static inline int compatTtyTransmitterEmpty(struct file *file, struct tty_struct *tty)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 10, 0)
+    /* The line status can only be asked into user memory. The port's driver waits for it instead, in whole ticks. */
+    if (tty_hung_up_p(file))
+        return -EIO;
+    if (tty_chars_in_buffer(tty) != 0)
+        return 0;
+    tty_wait_until_sent(tty, HZ / 2);
+    return 1;
+#else
+    const mm_segment_t limit = get_fs();
+    unsigned int status = 0;
+    long result;
+
+    set_fs(KERNEL_DS);
+    result = file->f_op->unlocked_ioctl(file, TIOCSERGETLSR, (unsigned long)&status);
+    set_fs(limit);
+    if (result == -ENOTTY) /* no UART, so nothing lies beyond the buffer */
+        return tty_chars_in_buffer(tty) == 0;
+    return result < 0 ? result : (status & TIOCSER_TEMT) != 0;
+#endif
+}
+
 /* ---- Proc files ---- */
 
 #include <linux/proc_fs.h>
