@@ -10,6 +10,7 @@
 #include "board/rtc/zel_rtc.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/platform/zel_platform.h"
+#include "mcu/class/zel_mcu.h"
 #include "optics/dac/zel_dac.h"
 
 namespace zel {
@@ -37,6 +38,8 @@ constexpr WalkRow kRows[] = {
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},
     /*  31 */ {ModuleId{31},  {}, {}},
+    /*  36 */ {Mcu,           {ZEL_mcuInit},
+                              {ZEL_mcuStop, ZEL_mcuDeinit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
     /*  51 */ {SdkIo,         {}, {}},
