@@ -20,4 +20,19 @@ inline int loadCfgFile(u32 type, const char *path, YATRUN_AnalyseCb parser, cons
     return YATRUN_get(&request, &user);
 }
 
+// For a parser: the context of its user record. Null, and logged, when the service left out that or the file's bytes.
+template <class Context>
+Context *parserContext(const YATRUN_Buffer *buffer, const YATRUN_User *user, Site site = {})
+{
+    if (!buffer || !buffer->data) {
+        ZEL_ERROR_AT(site, "pCbParams err! pCbParams = %p", buffer);
+        return nullptr;
+    }
+    if (!user || !user->context) {
+        ZEL_ERROR_AT(site, "pInfo err! pInfo = %p", user);
+        return nullptr;
+    }
+    return static_cast<Context *>(user->context);
+}
+
 }  // namespace zel

@@ -102,19 +102,14 @@ bool ZEL_binPeripheralsLoad(ByteReader &file, u32 number, CfgStore &store)
 
 int ZEL_binPeripheralsCallBack(const YATRUN_Buffer *buffer, const YATRUN_User *user)
 {
-    if (!buffer || !buffer->data) {
-        ZEL_ERROR("pCbParams err! pCbParams = %p", buffer);
+    auto *store = parserContext<CfgStore>(buffer, user);
+    if (!store)
         return -1;
-    }
-    if (!user || !user->context) {
-        ZEL_ERROR("pInfo err! pInfo = %p", user);
-        return -1;
-    }
 
     // A file may end after any section, or before the first, and a few bytes of padding do no harm.
     ByteReader file({buffer->data, buffer->length});
     for (u32 number = 0; number < ZEL_MODULE_COUNT && file.remaining() >= kEmptySectionSize; ++number) {
-        if (!ZEL_binPeripheralsLoad(file, number, *static_cast<CfgStore *>(user->context)))
+        if (!ZEL_binPeripheralsLoad(file, number, *store))
             return -1;
     }
     return 0;
