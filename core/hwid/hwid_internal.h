@@ -3,6 +3,7 @@
 
 #include <zel/hwid.h>
 
+#include "lib/log.h"
 #include "lib/types.h"
 
 namespace zel {
@@ -22,5 +23,9 @@ u32 HWID_parsePdtType(ZelHwidRecord &record);
 
 // The camera-module code of a JY product, or 0.
 u32 HWID_parseJyBaseData(const char *name);
+
+// The device "zelHwid". The Exit is safe without the Init.
+int HWID_deviceInit(Site site = {});
+int HWID_deviceExit(Site site = {});
 
 }  // namespace zel
