@@ -21,7 +21,7 @@ struct ZEL_CfgAllInfo {
 };
 
 struct CfgStore {
-    Arena memory;  // holds every record of the table, and the lists that were loaded with them
+    Arena memory;  // holds the records and their lists, but for copies of the compiled sensor tables
     ZEL_CfgAllInfo table;
 };
 

@@ -5,6 +5,8 @@
 
 #include "core/cfg/cfg_store.h"
 #include "core/cfg/zel_binPeripherals.h"
+#include "core/cfg/zel_binSensorCfg.h"
+#include "core/cfg/zel_senDrvCfg.h"
 #include "core/zel_tib.h"
 #include "lib/log.h"
 #include "lib/module_state.h"
@@ -23,6 +25,18 @@ int loadBoardTable()
     return -1;
 }
 
+// One good file is enough to rule out the compiled tables.
+void loadSensors(CfgStore &store)
+{
+    const bool plain = ZEL_binSenDrvInfoInit(store) == 0;
+    const bool extended = ZEL_binSenDrvExtInfoInit(store) == 0;
+    if (plain || extended)
+        return;
+    ZEL_sensorCfgInit();
+    store.table[ModuleId::Sensor] = ZEL_getSensorCfg();
+    store.table[ModuleId::SensorExt] = ZEL_getSensorExtCfg();
+}
+
 int fill(CfgStore &store)
 {
     if (ZEL_binPeripheralsInit(store) != 0) {
@@ -30,6 +44,7 @@ int fill(CfgStore &store)
             return result;
     }
     ZEL_tibRemove(ZEL_TIB_BOARD_NOT_FOUND);
+    loadSensors(store);
     return 0;
 }
 
@@ -75,6 +90,7 @@ int ZEL_cfgInit()
 int ZEL_cfgDeinit()
 {
     gCfgObj.reset();
+    ZEL_sensorCfgExit();
     return 0;
 }
 
@@ -112,7 +128,7 @@ MutableBytes cfgBytes(ModuleId id)
     const auto store = gCfgObj.use();
     if (!store)
         return {};
-    // The store points only into its own memory, never at a constant table.
+    // The store points only into the heap, never at a constant table.
     const CfgRecord &record = store->table[id];
     return {static_cast<u8 *>(const_cast<void *>(record.data)), record.size};
 }

@@ -242,8 +242,11 @@ TEST_F(PeripheralsFile, EveryFailedAllocationFailsTheLoadAndLeavesNothing)
         const int result = board.callInternal("ZEL_cfgInit");
         const bool failed = board.allocationFailed();
         board.failAllocation(0);
-        ASSERT_EQ(result, failed ? -1 : 0) << "allocation " << nth;
-        if (!failed)
+        ASSERT_TRUE(failed);
+        // The first allocation after this file's is for the sensors, without which the load goes on.
+        const bool pastTheFile = board.logged("alloc pSenDrvInfo failed!");
+        ASSERT_EQ(result, pastTheFile ? 0 : -1) << "allocation " << nth;
+        if (pastTheFile)
             break;
     }
     for (const char *line : {"failed! i = 18, cfgSize = 40.", "ZEL_ExFocusCfg failed! ", "ZEL_chipCfg failed! ",
