@@ -7,6 +7,8 @@
 #include <algorithm>
 
 // clang-format off
+#include "board/reset/zel_pin.h"
+#include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/platform/zel_platform.h"
@@ -23,7 +25,8 @@ using enum ModuleId;
 // that other modules read.
 constexpr WalkRow kRows[] = {
     /*   0 */ {Platform,      {ZEL_platInit}, {ZEL_platExit}},
-    /*   1 */ {ResetState,    {"ZEL_MODULE_RESET_STATE"}, {}},
+    /*   1 */ {ResetState,    {"ZEL_MODULE_RESET_STATE"}, {ZEL_pinExit}},
+    /*   2 */ {ResetSystem,   {ZEL_pinInit, ZEL_rebootInit}, {ZEL_rebootExit}},
     /*   5 */ {Pir,           {"ZEL_MODULE_PIR"}, {"ZEL_MODULE_PIR"}},
     /*   6 */ {LegacySmartIr, {"ZEL_MODULE_SMART_IR"}, {"ZEL_MODULE_SMART_IR"}},
     /*   8 */ {IrLed,         {}, {"ZEL_MODULE_IR_LED"}},
