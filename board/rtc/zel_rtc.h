@@ -28,5 +28,9 @@ int ZEL_rx8010Init();
 int ZEL_rx8010Exit();
 int ZEL_rx8900Init();
 int ZEL_rx8900Exit();
+int ZEL_socInit();
+int ZEL_socExit();
+int ZEL_ds3232Init();
+int ZEL_ds3232Exit();
 
 }  // namespace zel
