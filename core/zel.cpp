@@ -1,4 +1,5 @@
 // The driver's entry and exit. No failing step stops the load: a board runs with whatever did start.
+#include "board/record/zel_record.h"
 #include "board/sram/zel_sramFile.h"
 #include "core/cfg/zel_cfg.h"
 #include "core/hwid/zel_hwid.h"
@@ -77,6 +78,7 @@ extern "C" int ZEL_drvInit()
     result |= ZEL_subModuleInit();
     result |= ZEL_miscInit();
     result |= ZEL_sramFileInit();
+    result |= ZEL_recordInit();
 
     if (result != 0)
         ZEL_ERROR("ZEL Driver Initial Failed !");
@@ -87,7 +89,8 @@ extern "C" int ZEL_drvInit()
 
 extern "C" void ZEL_drvDeinit()
 {
-    int result = ZEL_sramFileDeinit();
+    int result = ZEL_recordExit();
+    result |= ZEL_sramFileDeinit();
     result |= ZEL_miscExit();
     result |= ZEL_subModuleDeinit();
     result |= ZEL_cfgDeinit();
