@@ -11,6 +11,7 @@
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
 #include "core/boardinfo/zel_faceBoard.h"
+#include "board/wdt/zel_wdt.h"
 #include "core/platform/zel_platform.h"
 #include "mcu/class/zel_mcu.h"
 #include "optics/dac/zel_dac.h"
@@ -37,6 +38,8 @@ constexpr WalkRow kRows[] = {
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_socExit, ZEL_rx8900Exit}},
     /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
     /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
+    /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
+                              {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},
     /*  25 */ {ModuleId{25},  {}, {}},
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},

@@ -97,6 +97,19 @@ static inline void compatUnregisterLockClass(struct lock_class_key *key)
 #endif
 }
 
+/* ---- The kernel's full symbol table, which newer kernels keep from modules ---- */
+
+#include <linux/kallsyms.h>
+
+static inline void *compatFindKernelSymbol(const char *name)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 7, 0)
+    return NULL;
+#else
+    return (void *)kallsyms_lookup_name(name);
+#endif
+}
+
 /* ---- Memory ---- */
 
 #include <linux/mm.h>
