@@ -14,6 +14,8 @@
 #include "board/wdt/zel_wdt.h"
 #include "core/platform/zel_platform.h"
 #include "mcu/class/zel_mcu.h"
+#include "mcu/i2c/zel_mcuI2c.h"
+#include "mcu/uart/zel_mcuUart.h"
 #include "optics/dac/zel_dac.h"
 
 namespace zel {
@@ -44,8 +46,8 @@ constexpr WalkRow kRows[] = {
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},
     /*  31 */ {ModuleId{31},  {}, {}},
-    /*  36 */ {Mcu,           {ZEL_mcuInit},
-                              {ZEL_mcuStop, ZEL_mcuDeinit}},
+    /*  36 */ {Mcu,           {ZEL_mcuUartInit, ZEL_mcuI2cInit, ZEL_mcuInit},
+                              {ZEL_mcuStop, ZEL_mcuUartExit, ZEL_mcuI2cExit, ZEL_mcuDeinit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
     /*  51 */ {SdkIo,         {}, {}},

@@ -1,4 +1,6 @@
 // The misc commands that answer from the configuration, and the two that drive a pin which belongs to no module.
+#include <zel/mcu.h>
+
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_cfg_views.h"
 #include "core/misc/misc_handlers.h"
@@ -150,8 +152,8 @@ int getDevCfgInfo(const MiscCall &call)
 
 int hasWirelessMcu(const MiscCall &call)
 {
-    const auto *mcu = cfgRecord<McuView>(ModuleId::Mcu);
-    return mcu ? call.reply(u8{mcu->wireless == 1}) : call.absent();
+    const auto *mcu = cfgRecord<McuInterfaceCfg>(ModuleId::Mcu);
+    return mcu ? call.reply(u8{mcu->uart.wireless == ZEL_MCU_WIRELESS}) : call.absent();
 }
 
 int getEepromSummary(const MiscCall &call)

@@ -61,11 +61,6 @@ struct PstnView {
 };
 static_assert(sizeof(PstnView) == 296);
 
-struct McuView {
-    u32 other[11];
-    u32 wireless;  // of the first microcontroller
-};
-
 struct EepromView {
     u8 other0[88];
     u32 summary[2];

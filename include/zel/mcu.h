@@ -165,6 +165,8 @@ ASSERT_SIZE(McuI2cCfg, 20);
 /* Any other mode makes the transceiver's pin an output that stays low. */
 enum { ZEL_MCU_TRANSCEIVER_NONE, ZEL_MCU_TRANSCEIVER_RS485 };
 
+#define ZEL_MCU_WIRELESS 1u
+
 typedef struct {
     ZelSerialLine line;
     uint32_t muxPinA; /* each pin may be VEM_GPIO_NONE */
@@ -173,7 +175,7 @@ typedef struct {
     uint16_t transceiverPin;
     uint16_t muxValueA;
     uint16_t muxValueB;
-    uint32_t wireless; /* 1: the port leads to the wireless microcontroller */
+    uint32_t wireless; /* ZEL_MCU_WIRELESS: the port leads to the wireless microcontroller */
 } McuUartCfg;
 ASSERT_SIZE(McuUartCfg, 40);
 

@@ -226,7 +226,7 @@ int runRecordCommand(u32 command, const McuOps &ops, const IoctlArg &arg)
         return send<u32>(arg, ops.clearComExtFifo, "ZEL_MCU_COMEXT_CLEAR_FIFO failed !");
     default:
         ZEL_ERROR("The cmd %u is invalid ", command);
-        return 0;  // applications try commands that only some boards have
+        return 0;  // like a command that the microcontroller lacks
     }
 }
 

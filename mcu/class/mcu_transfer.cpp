@@ -89,7 +89,7 @@ int rawWrite(Transfer &t)
     return result;
 }
 
-// A microcontroller that already waits in its boot loader may refuse the start and still take the image.
+// Only warns, so that the upload can go on.
 int upgradeStart(Transfer &t)
 {
     const McuOps &ops = t.named();

@@ -4,6 +4,7 @@
 #include "core/hwid/zel_hwid.h"
 #include "core/misc/zel_misc.h"
 #include "core/proc_root.h"
+#include "lib/counted_opens.h"
 #include "mcu/class/mcu_module.h"
 
 namespace zel {
@@ -17,20 +18,6 @@ constexpr u32 kPollFailed = ~0U;  // every condition at once, the error among th
 constexpr std::string_view kTargetOption = "-t";
 
 using Event = std::array<u8, ZEL_MCU_EVENT_SIZE>;
-
-int MCU_open(DeviceFile)
-{
-    const Lock lock(gMcuModule->mutex);
-    gMcuModule->opens.open();
-    return 0;
-}
-
-int MCU_release(DeviceFile)
-{
-    const Lock lock(gMcuModule->mutex);
-    gMcuModule->opens.release();
-    return 0;
-}
 
 void *printable(UserPtr address)
 {
@@ -95,8 +82,8 @@ int MCU_procWrite(CommandLine line)
 }
 
 constexpr DeviceOps gMcuCdevOps{
-    .open = MCU_open,
-    .release = MCU_release,
+    .open = countOpen<gMcuModule>,
+    .release = countRelease<gMcuModule>,
     .ioctl = MCU_ioctl,
     .read = MCU_read,
     .write = MCU_write,
