@@ -7,6 +7,8 @@
 #include <algorithm>
 
 // clang-format off
+#include "board/alarm/zel_alarm.h"
+#include "board/alarm/zel_extendAlarm.h"
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
@@ -35,6 +37,7 @@ constexpr WalkRow kRows[] = {
     /*   8 */ {IrLed,         {}, {"ZEL_MODULE_IR_LED"}},
     /*   9 */ {FlashLed,      {}, {"ZEL_MODULE_FLASH_LED"}},
     /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
+    /*  11 */ {Alarm,         {ZEL_alarmInit}, {ZEL_alarmExit}},
     /*  16 */ {Sensor,        {"ZEL_MODULE_SENSOR"}, {"ZEL_MODULE_SENSOR"}},
     /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_socInit, ZEL_rtcInit},
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_socExit, ZEL_rx8900Exit}},
@@ -51,6 +54,8 @@ constexpr WalkRow kRows[] = {
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
     /*  51 */ {SdkIo,         {}, {}},
+    /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
+    /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
     /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},

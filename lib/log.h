@@ -33,6 +33,10 @@ struct Site {
 #define ZEL_VERBOSE(format, ...) JOQ_logWrite(JOQ_LOG_INFO, 9, "[zel] " format "\n" __VA_OPT__(,) __VA_ARGS__)
 #define ZEL_RAW(...) JOQ_logWrite(JOQ_LOG_RAW, 0, __VA_ARGS__)
 
+// These two name no place.
+#define ZEL_BARE_ERROR(format, ...) JOQ_logWrite(JOQ_LOG_ERROR, 1, "[zel] ERROR  : " format "\n" __VA_OPT__(,) __VA_ARGS__)
+#define ZEL_BARE_WARN(format, ...) JOQ_logWrite(JOQ_LOG_WARNING, 8, "[zel] WARN  : " format "\n" __VA_OPT__(,) __VA_ARGS__)
+
 // Logs an error and gives the driver's failure result: `return ZEL_FAIL("Create mutex failed !");`
 #define ZEL_FAIL(...) (ZEL_ERROR(__VA_ARGS__), -1)
 #define ZEL_FAIL_AT(...) (ZEL_ERROR_AT(__VA_ARGS__), -1)

@@ -1,6 +1,7 @@
 // The commands of the misc device: what each one runs, what it logs and how it fails.
 #include <algorithm>
 
+#include "board/alarm/zel_alarm.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_handlers.h"
 
@@ -29,6 +30,8 @@ constexpr u32 kReleased = 1;  // what a button reads as until its handler says o
 constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_SET_LED,               set<&Slot::OpSetLedState>,
                                      {kCopy, "Set led state failed !"}, Optional | PassesResult},
+    {ZEL_MISC_GET_ALARM,             update<ALARM_getState>, {kCopy, "Get alarm state failed !"}},
+    {ZEL_MISC_SET_ALARM,             set<ALARM_setState>, {kCopy, "Set alarm failed !"}, IgnoresResult},
     {ZEL_MISC_GET_RESET_BUTTON,      get<&Slot::OpGetResetState, kReleased>,
                                      {kCopy, "Get reset state failed !"}, Optional},
     {ZEL_MISC_SET_RS485_DIRECTION,   set<&Slot::OpSetRS485>, {kCopy, "Set RS485 gpio failed !"}, PassesResult},
@@ -115,6 +118,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_GET_DEV_CFG_INFO,      getDevCfgInfo, {"copy data ZEL_DevCfgInfo to user Failed!"}},
     {ZEL_MISC_HAS_WIRELESS_MCU,      hasWirelessMcu,
                                      {.copy = kCopyOut, .absence = warning("Get MCU uart function failed !")}},
+    {ZEL_MISC_SET_PIR_THRESHOLDS,    set<ALARM_setPirThr>, {kCopy, "Set alarm failed !"}, IgnoresResult},
     {ZEL_MISC_GET_FACE_BOARD_EXT,    get<ZEL_faceBoardCapsReadExt>, {"Read Faceboard CapsExt Failed!"}},
     {ZEL_MISC_GET_SWITCH_INPUTS,     getSwitchInputs, {.failure = "Get switchValue failed!"}},
     {ZEL_MISC_SET_SPI_CONTROL,       setSpiControl, {kCopy, "Set spi ctrl failed! "}},
