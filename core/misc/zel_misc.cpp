@@ -1,6 +1,7 @@
 // /dev/zelMisc and its callback table.
 #include "core/misc/zel_misc.h"
 
+#include "core/linux/usb_list.h"
 #include "core/misc/link_drivers.h"
 #include "core/misc/misc_command.h"
 #include "lib/char_device.h"
@@ -51,6 +52,9 @@ ZelMiscCbTable &ZEL_miscGetCbParams() { return gMiscCbTable; }
 
 int ZEL_miscInit()
 {
+    if (ZEL_UsbdevProcInit() != 0)
+        ZEL_WARN("creat usb proc failed !");
+
     auto misc = gMiscObj.start();
     if (!misc->lock.create()) {
         ZEL_ERROR("Fail to create spinlock");
@@ -66,6 +70,7 @@ int ZEL_miscInit()
 int ZEL_miscExit()
 {
     gMiscObj.reset();
+    ZEL_UsbdevProcDeinit();
     return 0;
 }
 
