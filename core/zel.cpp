@@ -5,6 +5,8 @@
 #include "core/hwid/zel_hwid.h"
 #include "core/linux/entry.h"
 #include "core/misc/zel_misc.h"
+#include "core/partition/zel_partition.h"
+#include "core/platform/zel_platformAdapter.h"
 #include "core/proc_root.h"
 #include "core/zel_bootpara.h"
 #include "core/zel_walk.h"
@@ -73,9 +75,11 @@ extern "C" int ZEL_drvInit()
     setUpMakersDir();
     createProcRoot();
 
+    checked(ZEL_PartionInit(), "ZEL_PartionInit()");  // a board need not describe its flash
     int result = checked(ZEL_hwidInit(), "ZEL_hwidInit()");
     result |= checked(ZEL_cfgInit(), "ZEL_cfgInit()");
     result |= ZEL_subModuleInit();
+    result |= ZEL_platformAdapter();
     result |= ZEL_miscInit();
     result |= ZEL_sramFileInit();
     result |= ZEL_recordInit();
@@ -92,9 +96,11 @@ extern "C" void ZEL_drvDeinit()
     int result = ZEL_recordExit();
     result |= ZEL_sramFileDeinit();
     result |= ZEL_miscExit();
+    result |= ZEL_platformAdapterExit();
     result |= ZEL_subModuleDeinit();
     result |= ZEL_cfgDeinit();
     result |= ZEL_hwidDeinit();
+    result |= ZEL_PartionExit();
     deleteProcRoot();
 
     if (result != 0)
