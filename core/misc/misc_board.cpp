@@ -4,6 +4,7 @@
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_cfg_views.h"
 #include "core/misc/misc_handlers.h"
+#include "core/partition/zel_partition.h"
 #include "lib/gpio.h"
 #include "lib/list.h"
 #include "lib/memory.h"
@@ -77,6 +78,14 @@ bool describeTouchChips(InputVersionInfo &info)
 }
 
 }  // namespace
+
+int getPartitions(const MiscCall &call)
+{
+    Box<PartitionTable> table;
+    if (!table.create())
+        return ZEL_FAIL_AT(kMiscIoctl, "Fail to malloc memory!");
+    return call.ask(*table, ZEL_PartionInfoGet, *table);
+}
 
 int getLedAbilities(const MiscCall &call)
 {

@@ -81,6 +81,7 @@ int setSpiControl(const MiscCall &call);
 
 // ---- misc_board.cpp: what follows from the configuration, and pins that belong to no module ----
 
+int getPartitions(const MiscCall &call);
 int getLedAbilities(const MiscCall &call);
 int getLensMotorValue(const MiscCall &call);
 int getBeepCaps(const MiscCall &call);

@@ -4,6 +4,7 @@
 #include "board/alarm/zel_alarm.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_handlers.h"
+#include "core/misc/zel_hardware.h"
 
 namespace zel {
 namespace {
@@ -37,6 +38,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_SET_RS485_DIRECTION,   set<&Slot::OpSetRS485>, {kCopy, "Set RS485 gpio failed !"}, PassesResult},
     {ZEL_MISC_REBOOT,                reboot, {.failure = "Reset system failed !"}, PassesResult},
     {ZEL_MISC_GET_FACE_BOARD,        get<ZEL_faceBoardCapsRead>, {"Read Faceboard Caps Failed!"}},
+    {ZEL_MISC_GET_PARTITIONS,        getPartitions, {kCopyOut, "Read partion Failed!"}},
     {ZEL_MISC_GET_COM_PORTS,         getComPorts, {kCopyOut, "get 485-comPortId Failed !"}},
     {ZEL_MISC_GET_WIFI_CFG,          copyCfg<ModuleId::Wifi, 20>},
     {ZEL_MISC_GET_WPS_KEY,           get<&Slot::OpGetWpsKeyState>, {kCopyOut, "Get wpsKeyState Failed!"}},
@@ -123,6 +125,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_GET_SWITCH_INPUTS,     getSwitchInputs, {.failure = "Get switchValue failed!"}},
     {ZEL_MISC_SET_SPI_CONTROL,       setSpiControl, {kCopy, "Set spi ctrl failed! "}},
     {ZEL_MISC_DRIVE_GPIO,            driveGpio, {kCopyIn}},
+    {ZEL_MISC_GET_RESERVED_MEMORY,   get<ZEL_getReservedMemery>, {"copy data ZEL_MemLimitGetParams to user Failed!"}},
     {ZEL_MISC_GET_POWER_BUDGET_CFG,  copyCfg<ModuleId::Pcm, 240>, {"copy data pPcmCfg to user Failed!"}},
     {ZEL_MISC_GET_DIGITAL_AUDIO_CFG, copyCfg<ModuleId::AudioDigital, 136>,
                                      {.copy = kCopyOut, .absence = warning("Get sound Extend cfg failed !")}},
@@ -131,6 +134,8 @@ constexpr MiscCommand kCommands[] = {
                                      {.failure = "get hardware version Failed!",
                                       .absence = info("pCbparams->OpGetHwVer = null")}},
     {ZEL_MISC_GET_EEPROM_SUMMARY,    getEepromSummary, {.absence = warning("Get eeprom cfg failed !")}, Optional},
+    {ZEL_MISC_GET_HARDWARE_INFO,     get<ZEL_HD_GetInfo>, {.failure = "MISC_ioctl: HDTool get info fail!"}},
+    {ZEL_MISC_DUMP_REGISTERS,        set<ZEL_HD_RegDump>, {.failure = "MISC_ioctl: dump regs Failed!"}},
     {ZEL_MISC_SET_ICCARD_KEY,        set<&Slot::OpSetIccardKeyInfo>,
                                      {kCopyIn, warning("OpSetIccardKeyInfo!")}, Optional | PassesResult},
     {ZEL_MISC_GET_SVAC_RESET_BUTTON, get<&Slot::OpGetResetSvac, kReleased>,
