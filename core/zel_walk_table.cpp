@@ -14,6 +14,10 @@
 #include "board/rtc/zel_rtc.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "board/wdt/zel_wdt.h"
+#include "core/boardinfo/zel_gpioState.h"
+#include "core/boardinfo/zel_hwVer.h"
+#include "core/cpu/zel_cpu.h"
+#include "core/maps/zel_maps.h"
 #include "core/platform/zel_platform.h"
 #include "mcu/class/zel_mcu.h"
 #include "mcu/i2c/zel_mcuI2c.h"
@@ -56,10 +60,15 @@ constexpr WalkRow kRows[] = {
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
+    /*  62 */ {Cpu,           {ZEL_cpuInit}, {ZEL_cpuExit}, {.withoutRecord = true}},
     /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
+    /*  94 */ {ChnMap,        {ZEL_chnMapInit}, {ZEL_chnMapExit}},
+    /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
+    /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
+    /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
 };
 // clang-format on
 
