@@ -1,7 +1,6 @@
 // The SRAM-file store: the mirror in reserved memory.
-#include <sys/mount.h>
-
 #include "tests/board/sram_fixture.h"
+#include "tests/core/memlimit_file.h"
 
 namespace sram {
 namespace {
@@ -9,17 +8,6 @@ namespace {
 using SramMirror = Store;
 
 const Area kMirrored{.mode = ZEL_SRAM_MODE_MIRROR, .interval = 300000};
-
-// The kernel has no such proc file, so /proc is covered for as long as this lives.
-class MemlimitFile {
-public:
-    explicit MemlimitFile(std::string_view text)
-    {
-        EXPECT_EQ(mount("none", "/proc", "tmpfs", 0, nullptr), 0);
-        writeFile("/proc/BootInfo/memlimit", text);
-    }
-    ~MemlimitFile() { EXPECT_EQ(umount("/proc"), 0); }
-};
 
 TEST_F(SramMirror, ASoundMirrorWinsOverTheFilesAndAnyOtherIsLoadedFromThem)
 {
