@@ -24,6 +24,7 @@ public:
 
     // Most pins are driven without a look at the result, which only a wrong pin number can spoil.
     bool set(u32 level) const { return VEM_gpioSetLevel(pin(), level) == 0; }
+    bool setIfPresent(u32 level) const { return !present() || set(level); }
     bool setActive(bool active, u32 activeLevel) const { return set(active ? activeLevel : inverse(activeLevel)); }
     bool setDirection(u32 direction) const { return VEM_gpioSetDirection(pin(), direction) == 0; }
 

@@ -16,6 +16,13 @@ struct Site {
     int line;
 };
 
+// Logs that something which must hold does not, and gives the driver's failure result.
+inline int failAssertion(Site site = {})
+{
+    JOQ_logWrite(JOQ_LOG_ERROR, 1, "[zel] ASSERT (%s|%d)\r\n", site.function, site.line);
+    return -1;
+}
+
 }  // namespace zel
 
 // clang-format off
