@@ -23,6 +23,7 @@
 #include "mcu/i2c/zel_mcuI2c.h"
 #include "mcu/uart/zel_mcuUart.h"
 #include "optics/dac/zel_dac.h"
+#include "optics/ircut/zel_ircut.h"
 
 namespace zel {
 namespace {
@@ -36,6 +37,10 @@ constexpr WalkRow kRows[] = {
     /*   0 */ {Platform,      {ZEL_platInit}, {ZEL_platExit}},
     /*   1 */ {ResetState,    {"ZEL_MODULE_RESET_STATE"}, {ZEL_pinExit}},
     /*   2 */ {ResetSystem,   {ZEL_pinInit, ZEL_rebootInit}, {ZEL_rebootExit}},
+    /*   4 */ {Ircut,         {ZEL_bd6735Init, ZEL_ba6208Init, ZEL_bu24036Init, ZEL_drv8835Init, ZEL_motorStepInit,
+                               ZEL_ircutInit},
+                              {ZEL_bd6735Exit, ZEL_ba6208Exit, ZEL_bu24036Exit, ZEL_ircutExit, ZEL_drv8835Exit,
+                               ZEL_motorStepExit}},
     /*   5 */ {Pir,           {"ZEL_MODULE_PIR"}, {"ZEL_MODULE_PIR"}},
     /*   6 */ {LegacySmartIr, {"ZEL_MODULE_SMART_IR"}, {"ZEL_MODULE_SMART_IR"}},
     /*   8 */ {IrLed,         {}, {"ZEL_MODULE_IR_LED"}},

@@ -1,0 +1,6 @@
+/* What the IR-cut and iris classes offer to other kernel modules. */
+#include <linux/module.h>
+
+#include <zel/ircut.h>
+
+EXPORT_SYMBOL(ZEL_ircutRegister);
