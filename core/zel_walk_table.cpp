@@ -24,6 +24,7 @@
 #include "mcu/uart/zel_mcuUart.h"
 #include "optics/dac/zel_dac.h"
 #include "optics/ircut/zel_ircut.h"
+#include "optics/iris/zel_iris.h"
 
 namespace zel {
 namespace {
@@ -67,6 +68,8 @@ constexpr WalkRow kRows[] = {
     /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
     /*  62 */ {Cpu,           {ZEL_cpuInit}, {ZEL_cpuExit}, {.withoutRecord = true}},
     /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
+    /*  66 */ {Iris,          {ZEL_pwmIrisInit, ZEL_dacIrisInit, ZEL_irisbd6735Init, ZEL_irisInit},
+                              {ZEL_pwmIrisExit, ZEL_dacIrisExit, ZEL_irisbd6735Exit, ZEL_irisExit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /*  94 */ {ChnMap,        {ZEL_chnMapInit}, {ZEL_chnMapExit}},
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},

@@ -3,6 +3,8 @@
 // The structs name only what the loader needs; the rest of each record belongs to the module that reads it.
 #pragma once
 
+#include <vem_records.h>
+
 #include "lib/arena.h"
 #include "lib/byte_reader.h"
 
@@ -14,8 +16,10 @@ enum class MotorChipType : u32 { Bd6735 = 1, An41908 = 2, Bu24036 = 4, Gpio24 = 
 
 struct MotorChip {
     MotorChipType type;
-    void *block;  // null for a type without settings
+    void *block;  // null for a type without settings; that of a BU24036 starts with its VEM_SpiDevParams
 };
+
+constexpr u32 kMaxMotorChips = 6;  // that a reader looks at
 
 // The settings of every motor type that keeps them in its entry.
 struct MotorSettings {
@@ -26,7 +30,13 @@ struct MotorSettings {
     u8 other2[20];
 };
 
-struct MotorEntry {
+struct MotorCommon {
+    MotorChipType chipType;  // of a motor without a list of chips
+    VEM_SpiDevParams spi;    // of that chip
+    u8 other[56];
+};
+
+struct ZEL_MotorCfg {
     MotorType type;
     union {
         MotorSettings settings;
@@ -39,12 +49,12 @@ struct MotorEntry {
             void *first;
         } tables;
     };
-    u8 common[104];
+    MotorCommon common;
     MotorChip *chips;  // null, or ended by MotorChipType::End
     u8 reserved[32];
 };
-static_assert(offsetof(MotorEntry, settings.hasExFocus) == 328 && offsetof(MotorEntry, settings.exFocus) == 344);
-static_assert(offsetof(MotorEntry, common) == 368 && offsetof(MotorEntry, chips) == 472);
+static_assert(offsetof(ZEL_MotorCfg, settings.hasExFocus) == 328 && offsetof(ZEL_MotorCfg, settings.exFocus) == 344);
+static_assert(offsetof(ZEL_MotorCfg, common) == 368 && offsetof(ZEL_MotorCfg, chips) == 472);
 
 struct KeyEntry {
     u32 type;
@@ -75,7 +85,7 @@ struct FlashEntry {
 };
 
 // Each fills zeroed entries from the file and puts their lists in `memory`. A failure is logged.
-[[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<MotorEntry> entries);
+[[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries);
 [[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<KeyEntry> entries);
 [[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<TouchpanelEntry> entries);
 [[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries);

@@ -66,7 +66,7 @@ bool readExFocus(const CfgReader &reader, MotorSettings &settings)
     return settings.exFocus != nullptr;
 }
 
-bool readSettings(const CfgReader &reader, MotorEntry &motor)
+bool readSettings(const CfgReader &reader, ZEL_MotorCfg &motor)
 {
     switch (motor.type) {
     case MotorType::Focus:
@@ -115,14 +115,14 @@ bool readChips(const CfgReader &reader, MotorChip *&list)
 
 }  // namespace
 
-bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<MotorEntry> entries)
+bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries)
 {
     if (entries.size() != 1) {
         ZEL_ERROR("motor count = %u > 1.", entries.size());
         return false;
     }
     const CfgReader reader(file, memory);
-    MotorEntry &motor = entries.front();
+    ZEL_MotorCfg &motor = entries.front();
     return reader.read(motor.type) && readSettings(reader, motor) && reader.read(motor.common) &&
            readChips(reader, motor.chips) && reader.skip(sizeof(motor.reserved));
 }

@@ -32,7 +32,7 @@ constexpr std::array<u16, ZEL_MODULE_COUNT> kEntrySizes{
 
 constexpr u32 entrySize(ModuleId id) { return kEntrySizes[static_cast<u32>(id)]; }
 
-static_assert(entrySize(ModuleId::Motor) == sizeof(MotorEntry));
+static_assert(entrySize(ModuleId::Motor) == sizeof(ZEL_MotorCfg));
 static_assert(entrySize(ModuleId::Key) == sizeof(KeyEntry));
 static_assert(entrySize(ModuleId::Touchpanel) == sizeof(TouchpanelEntry));
 static_assert(entrySize(ModuleId::DispPower) == sizeof(DispPowerEntry));
@@ -49,7 +49,7 @@ bool readEntries(ModuleId id, ByteReader &file, Arena &memory, MutableBytes reco
 {
     switch (id) {
     case ModuleId::Motor:
-        return ZEL_binMotorLoad(file, memory, entriesOf<MotorEntry>(record));
+        return ZEL_binMotorLoad(file, memory, entriesOf<ZEL_MotorCfg>(record));
     case ModuleId::Key:
         return ZEL_binKeyLoad(file, memory, entriesOf<KeyEntry>(record));
     case ModuleId::Touchpanel:

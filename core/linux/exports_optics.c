@@ -2,5 +2,7 @@
 #include <linux/module.h>
 
 #include <zel/ircut.h>
+#include <zel/iris.h>
 
 EXPORT_SYMBOL(ZEL_ircutRegister);
+EXPORT_SYMBOL(ZEL_irisHallDcInit);
