@@ -25,6 +25,7 @@
 #include "optics/dac/zel_dac.h"
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
+#include "optics/ptz/zel_ptz.h"
 
 namespace zel {
 namespace {
@@ -61,6 +62,7 @@ constexpr WalkRow kRows[] = {
     /*  31 */ {ModuleId{31},  {}, {}},
     /*  36 */ {Mcu,           {ZEL_mcuUartInit, ZEL_mcuI2cInit, ZEL_mcuInit},
                               {ZEL_mcuStop, ZEL_mcuUartExit, ZEL_mcuI2cExit, ZEL_mcuDeinit}},
+    /*  38 */ {PtzType,       {ZEL_ptzInit}, {ZEL_ptzExit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
     /*  51 */ {SdkIo,         {}, {}},
