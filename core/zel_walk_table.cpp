@@ -12,6 +12,7 @@
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
+#include "capture/audio/zel_spf.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "board/wdt/zel_wdt.h"
 #include "core/boardinfo/zel_gpioState.h"
@@ -49,6 +50,7 @@ constexpr WalkRow kRows[] = {
     /*   9 */ {FlashLed,      {}, {"ZEL_MODULE_FLASH_LED"}},
     /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
     /*  11 */ {Alarm,         {ZEL_alarmInit}, {ZEL_alarmExit}},
+    /*  15 */ {Audio,         {ZEL_spfInit}, {ZEL_spfExit}},
     /*  16 */ {Sensor,        {"ZEL_MODULE_SENSOR"}, {"ZEL_MODULE_SENSOR"}},
     /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_socInit, ZEL_rtcInit},
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_socExit, ZEL_rx8900Exit}},

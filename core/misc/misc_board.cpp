@@ -1,4 +1,5 @@
 // The misc commands that answer from the configuration, and the two that drive a pin which belongs to no module.
+#include <zel/audio.h>
 #include <zel/mcu.h>
 
 #include "core/boardinfo/zel_faceBoard.h"
@@ -192,7 +193,7 @@ int getInputVersions(const MiscCall &call)
 
 int setMicBias(const MiscCall &call)
 {
-    const auto *audio = cfgRecord<AudioView>(ModuleId::Audio);
+    const auto *audio = cfgRecord<ZEL_SpfCfg>(ModuleId::Audio);
     if (!audio)
         return call.absent();
     u32 on = 0;

@@ -40,12 +40,6 @@ struct BeepView {
     u8 kind;
 };
 
-struct AudioView {
-    u8 other[112];
-    u16 micInBiasVolGpio;
-    u16 micInBiasVolLevel;
-};
-
 struct ShutDownView {
     static constexpr u16 kByMcu = 1;
 

@@ -1,4 +1,6 @@
 // The commands of the misc device: what each one runs, what it logs and how it fails.
+#include <zel/audio.h>
+
 #include <algorithm>
 
 #include "board/alarm/zel_alarm.h"
@@ -64,7 +66,8 @@ constexpr MiscCommand kCommands[] = {
                                       .absence = warning("Get crypt cfg failed!")}},
     {ZEL_MISC_RESET_LED_EX,          act<&Slot::OpResetLedEx>, {}, Optional | IgnoresResult},
     {ZEL_MISC_GET_LANGUAGE,          getLanguage, {"copy crypt language to user Failed!"}, IgnoresResult},
-    {ZEL_MISC_GET_AUDIO_CFG,         copyCfg<ModuleId::Audio, 148>, {.copy = kCopyOut, .absence = kNoAudio}},
+    {ZEL_MISC_GET_AUDIO_CFG,         copyCfg<ModuleId::Audio, sizeof(ZEL_SpfCfg)>,
+                                     {.copy = kCopyOut, .absence = kNoAudio}},
     {ZEL_MISC_HAS_FIVE_WAY_KEYS,     get<&Slot::OpGetFiveDirectKeyState>,
                                      {kCopyOut, "ZEL_getfiveDiectKeyState Failed!"}},
     {ZEL_MISC_GET_LENS_MOTOR_VALUE,  getLensMotorValue, {.copy = kCopy, .absence = info("Get motor cfg failed !")}},
