@@ -88,7 +88,8 @@ private:
 // A queue of pointers or of values of up to one word.
 template <class T>
 class Queue : public Handle<JOQ_Queue, JOQ_queDelete> {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uintptr_t));
+    static constexpr u32 kItemSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression): an item may be a pointer
+    static_assert(std::is_trivially_copyable_v<T> && kItemSize <= sizeof(uintptr_t));
 
 public:
     [[nodiscard]] bool create(u16 depth)
@@ -100,7 +101,7 @@ public:
     [[nodiscard]] bool put(T item, u32 timeoutMs = JOQ_NO_WAIT) const
     {
         uintptr_t word = 0;
-        std::memcpy(&word, &item, sizeof(T));
+        std::memcpy(&word, &item, kItemSize);
         return JOQ_quePut(get(), word, timeoutMs) == 0;
     }
 
@@ -110,7 +111,7 @@ public:
         if (JOQ_queGet(get(), &word, timeoutMs) != 0)
             return std::nullopt;
         T item;
-        std::memcpy(&item, &word, sizeof(T));
+        std::memcpy(&item, &word, kItemSize);
         return item;
     }
 
