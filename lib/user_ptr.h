@@ -50,6 +50,7 @@ public:
     // A further buffer, named by the request.
     [[nodiscard]] IoctlArg at(uintptr_t address) const { return {UserPtr(address), errors_, site_}; }
     [[nodiscard]] UserPtr address() const { return address_; }
+    IoctlArg operator+(u32 bytes) const { return {address_ + bytes, errors_, site_}; }
 
     [[nodiscard]] bool readBytes(MutableBytes to) const { return address_.readBytes(to) || fail(errors_.fromUser); }
     [[nodiscard]] bool writeBytes(Bytes from) const { return address_.writeBytes(from) || fail(errors_.toUser); }
