@@ -1,5 +1,6 @@
 // The misc commands that answer from the configuration, and the two that drive a pin which belongs to no module.
 #include <zel/audio.h>
+#include <zel/eeprom.h>
 #include <zel/mcu.h>
 
 #include "core/boardinfo/zel_faceBoard.h"
@@ -171,7 +172,7 @@ int getEepromSummary(const MiscCall &call)
     if (!cfgPresent(ModuleId::Eeprom))
         return call.absent();
 
-    const auto eeproms = cfgEntries<EepromView>(ModuleId::Eeprom);
+    const auto eeproms = cfgEntries<ZEL_EepromCfg>(ModuleId::Eeprom);
     EepromSummary summary{.count = eeproms.size()};
     if (!eeproms.empty())
         std::ranges::copy(eeproms.back().summary, summary.lastEntryWords);

@@ -55,13 +55,6 @@ struct PstnView {
 };
 static_assert(sizeof(PstnView) == 296);
 
-struct EepromView {
-    u8 other0[88];
-    u32 summary[2];
-    u8 other1[76];
-};
-static_assert(sizeof(EepromView) == 172);
-
 struct KeyView {
     static constexpr u32 kTouch = 6;
     static constexpr u32 kEnd = 7;
