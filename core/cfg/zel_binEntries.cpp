@@ -71,13 +71,13 @@ bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEn
     return true;
 }
 
-bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<FlashEntry> entries)
+bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<ZEL_FlashCfg> entries)
 {
     const CfgReader reader(file, memory);
-    for (FlashEntry &flash : entries) {
+    for (ZEL_FlashCfg &flash : entries) {
         if (!reader.read(flash))
             return false;
-        flash.name = nullptr;  // the file has no place for the text
+        flash.chipName = nullptr;  // the file has no place for the text
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <vem_records.h>
+#include <zel/flash.h>
 
 #include "lib/arena.h"
 #include "lib/byte_reader.h"
@@ -78,17 +79,11 @@ struct DispPowerEntry {
     u32 other1[10];
 };
 
-struct FlashEntry {
-    u8 other0[60];
-    const char *name;
-    u8 other1[72];
-};
-
 // Each fills zeroed entries from the file and puts their lists in `memory`. A failure is logged.
 [[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries);
 [[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<KeyEntry> entries);
 [[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<TouchpanelEntry> entries);
 [[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries);
-[[nodiscard]] bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<FlashEntry> entries);
+[[nodiscard]] bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<ZEL_FlashCfg> entries);
 
 }  // namespace zel

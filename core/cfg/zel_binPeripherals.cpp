@@ -36,7 +36,7 @@ static_assert(entrySize(ModuleId::Motor) == sizeof(ZEL_MotorCfg));
 static_assert(entrySize(ModuleId::Key) == sizeof(KeyEntry));
 static_assert(entrySize(ModuleId::Touchpanel) == sizeof(TouchpanelEntry));
 static_assert(entrySize(ModuleId::DispPower) == sizeof(DispPowerEntry));
-static_assert(entrySize(ModuleId::Flash) == sizeof(FlashEntry));
+static_assert(entrySize(ModuleId::Flash) == sizeof(ZEL_FlashCfg));
 
 template <Record T>
 std::span<T> entriesOf(MutableBytes record)
@@ -57,7 +57,7 @@ bool readEntries(ModuleId id, ByteReader &file, Arena &memory, MutableBytes reco
     case ModuleId::DispPower:
         return ZEL_binDispPowerLoad(file, memory, entriesOf<DispPowerEntry>(record));
     case ModuleId::Flash:
-        return ZEL_binFlashLoad(file, memory, entriesOf<FlashEntry>(record));
+        return ZEL_binFlashLoad(file, memory, entriesOf<ZEL_FlashCfg>(record));
     default:
         return file.readBytes(record);
     }
