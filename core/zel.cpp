@@ -1,4 +1,5 @@
 // The driver's entry and exit. No failing step stops the load: a board runs with whatever did start.
+#include "board/mem/zel_mem.h"
 #include "board/record/zel_record.h"
 #include "board/sram/zel_sramFile.h"
 #include "core/cfg/zel_cfg.h"
@@ -83,6 +84,7 @@ extern "C" int ZEL_drvInit()
     result |= ZEL_miscInit();
     result |= ZEL_sramFileInit();
     result |= ZEL_recordInit();
+    result |= ZEL_cmemInit();
 
     if (result != 0)
         ZEL_ERROR("ZEL Driver Initial Failed !");
@@ -102,6 +104,7 @@ extern "C" void ZEL_drvDeinit()
     result |= ZEL_hwidDeinit();
     result |= ZEL_PartionExit();
     deleteProcRoot();
+    result |= ZEL_cmemDeinit();
 
     if (result != 0)
         ZEL_ERROR("ZEL Driver Exit Failed !");

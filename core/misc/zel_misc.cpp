@@ -1,6 +1,7 @@
 // /dev/zelMisc and its callback table.
 #include "core/misc/zel_misc.h"
 
+#include "board/mem/zel_mem.h"
 #include "core/linux/usb_list.h"
 #include "core/misc/link_drivers.h"
 #include "core/misc/misc_command.h"
@@ -54,6 +55,8 @@ int ZEL_miscInit()
 {
     if (ZEL_UsbdevProcInit() != 0)
         ZEL_WARN("creat usb proc failed !");
+    if (ZEL_DevVencMemInit() != 0)
+        ZEL_WARN("creat vencmem failed !");
 
     auto misc = gMiscObj.start();
     if (!misc->lock.create()) {
@@ -70,6 +73,7 @@ int ZEL_miscInit()
 int ZEL_miscExit()
 {
     gMiscObj.reset();
+    ZEL_DevVencMemDeInit();
     ZEL_UsbdevProcDeinit();
     return 0;
 }
