@@ -9,9 +9,12 @@
 // clang-format off
 #include "board/alarm/zel_alarm.h"
 #include "board/alarm/zel_extendAlarm.h"
+#include "board/eeprom/zel_eeprom.h"
+#include "board/flash/zel_flash.h"
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
+#include "board/switch/zel_switch.h"
 #include "capture/audio/zel_spf.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "board/wdt/zel_wdt.h"
@@ -71,10 +74,13 @@ constexpr WalkRow kRows[] = {
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
     /*  62 */ {Cpu,           {ZEL_cpuInit}, {ZEL_cpuExit}, {.withoutRecord = true}},
+    /*  64 */ {Eeprom,        {ZEL_eepromInit}, {ZEL_eepromExit}},
     /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
     /*  66 */ {Iris,          {ZEL_pwmIrisInit, ZEL_dacIrisInit, ZEL_irisbd6735Init, ZEL_irisInit},
                               {ZEL_pwmIrisExit, ZEL_dacIrisExit, ZEL_irisbd6735Exit, ZEL_irisExit}},
+    /*  68 */ {Flash,         {ZEL_FlashInit}, {ZEL_FlashExit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
+    /*  76 */ {Switch,        {ZEL_SWInit}, {ZEL_SWExit}},
     /*  94 */ {ChnMap,        {ZEL_chnMapInit}, {ZEL_chnMapExit}},
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
