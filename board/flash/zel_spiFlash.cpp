@@ -33,7 +33,9 @@ constexpr u32 kFullDuplexTimeoutMs = 3000;
 constexpr int kFullDuplexChipValue = 64;
 
 constexpr u32 kLongestHeader = 1 + kFourByteAddresses.addressBytes;
+constexpr u32 kFrameSize = kLongestHeader + kFlashPageSize;
 constexpr u32 kWindowSize = 16 * kFlashPageSize;
+static_assert(kWindowSize / kFlashPageSize * kLongestHeader <= kFrameSize, "the frame holds the commands for a window");
 
 // The first is the default. The MX25L25645G is driven with three address bytes, which reach its lower half.
 constexpr FlashChip gSPI_NOR_FlashInfo[] = {
@@ -61,10 +63,11 @@ bool exchange(Flash &flash, Bytes command, MutableBytes answer)
 
 bool send(Flash &flash, u8 command) { return spi_flash_cmd_write(flash, bytesOf(command)); }
 
-// Puts a command and its address at the start of the frame.
-Bytes header(Flash &flash, const FlashAddressing &addressing, u8 command, u32 address)
+// Puts a command and its address at the start of the frame, or behind so many others.
+Bytes header(Flash &flash, const FlashAddressing &addressing, u8 command, u32 address, u32 index = 0)
 {
-    const MutableBytes bytes = flash.frame.first(1 + addressing.addressBytes);
+    const u32 length = 1 + addressing.addressBytes;
+    const MutableBytes bytes = flash.frame.span().subspan(index * length, length);
     bytes[0] = command;
     storeBe(bytes.subspan(1), address);
     return bytes;
@@ -117,14 +120,26 @@ bool reaches(const Flash &flash, const FlashAddressing &addressing, u32 offset, 
 
 // ---- Pages and sectors ----
 
-// A read may cross the edge of a page, so these go a page's length at a time from wherever they start.
-bool readPages(Flash &flash, const FlashAddressing &addressing, u32 address, MutableBytes bytes)
+// As one series, since preparing each page's transfer would cost half as much again as making it.
+bool readWholePages(Flash &flash, const FlashAddressing &addressing, u32 address, u32 count)
+{
+    for (u32 page = 0; page < count; ++page)
+        header(flash, addressing, addressing.read, address + page * kFlashPageSize, page);
+    const VEM_SpiSeries series{flash.frame.data(), 1 + addressing.addressBytes, flash.window.data(), kFlashPageSize,
+                               count};
+    return VEM_spiTransferSeries(flash.spi.get(), &series) == 0;
+}
+
+// Fills the window. A read may cross the edge of a page, so it goes a page's length at a time from wherever it starts.
+bool readPages(Flash &flash, const FlashAddressing &addressing, u32 address, u32 length)
 {
     const auto readPage = [&](const Piece &page) {
-        const Bytes command = header(flash, addressing, addressing.read, address + page.done);
-        return spi_flash_cmd_write(flash, command, bytes.subspan(page.done, page.length)) ? 0 : -1;
+        const Bytes command = header(flash, addressing, addressing.read, address + page.offset);
+        return spi_flash_cmd_write(flash, command, flash.window.span().subspan(page.offset, page.length)) ? 0 : -1;
     };
-    return forEachPiece(0, bytes.size(), kFlashPageSize, readPage) == 0;
+    const u32 inSeries = flash.fullDuplex ? 0 : length - length % kFlashPageSize;
+    return readWholePages(flash, addressing, address, inSeries / kFlashPageSize) &&
+           forEachPiece(inSeries, length - inSeries, kFlashPageSize, readPage) == 0;
 }
 
 bool programPage(Flash &flash, const FlashAddressing &addressing, u32 address, Bytes data)
@@ -188,8 +203,9 @@ int ZEL_spiFlashRead(Flash &flash, const FlashAddressing &addressing, u32 offset
         return ZEL_FAIL_AT(site, "spiflash read error: offset = %#x ,len= %#x", offset, length);
     };
     const auto readWindow = [&](const Piece &piece) {
-        const MutableBytes bytes = flash.window.first(piece.length);
-        return readPages(flash, addressing, offset + piece.done, bytes) ? take(piece.done, bytes) : fail();
+        if (!readPages(flash, addressing, offset + piece.done, piece.length))
+            return fail();
+        return take(piece.done, flash.window.first(piece.length));
     };
 
     if (!reaches(flash, addressing, offset, length))
@@ -290,7 +306,7 @@ void ZEL_spiFlashInit(Flash &flash, const ZEL_FlashCfg &cfg)
     flash.fullDuplex =
         productLine() == ZEL_PRDT_LINE_OMU && ZEL_getHwidInfo(HwidInfo::ChipValue) == kFullDuplexChipValue;
 
-    if (!flash.frame.allocate(kLongestHeader + kFlashPageSize) || !flash.window.allocate(kWindowSize) ||
+    if (!flash.frame.allocate(kFrameSize) || !flash.window.allocate(kWindowSize) ||
         (!cfg.ownsBus && !flash.spi.create(withoutPinSettings(cfg.device)))) {
         ZEL_ERROR("spi device create error!");
         return;

@@ -135,6 +135,18 @@ int VEM_spiDevCreate(const VEM_SpiDevParams *params, VEM_SpiDev **device);
 int VEM_spiDevDelete(VEM_SpiDev *device);
 int VEM_spiTransfer(VEM_SpiDev *device, const VEM_SpiMsg *messages, uint32_t count); /* one chip-select cycle */
 
+/* Cycles of one shape: each sends the next request and receives the next reply. Both arrays must be DMA-safe. */
+typedef struct {
+    const void *requests;
+    uint32_t requestLength;
+    void *replies;
+    uint32_t replyLength;
+    uint32_t count;
+} VEM_SpiSeries;
+
+/* As that many transfers would, up to the first failure, but prepared only once. */
+int VEM_spiTransferSeries(VEM_SpiDev *device, const VEM_SpiSeries *series);
+
 /* ---- PWM. Handles on one channel share its state. Frequency and duty are set in any order, also while off. ---- */
 
 typedef struct VEM_Pwm VEM_Pwm;

@@ -280,3 +280,45 @@ int VEM_spiTransfer(VEM_SpiDev *device, const VEM_SpiMsg *messages, uint32_t cou
     return result;
 }
 EXPORT_SYMBOL(VEM_spiTransfer);
+
+static int runSeries(Line *line, const VEM_SpiSeries *series)
+{
+    struct spi_transfer transfers[] = {{.len = series->requestLength}, {.len = series->replyLength}};
+    struct spi_message cycle;
+    int result = 0;
+
+    spi_message_init_with_transfers(&cycle, transfers, ARRAY_SIZE(transfers));
+    for (u32 i = 0; i < series->count && result == 0; i++) {
+        transfers[0].tx_buf = series->requests + i * series->requestLength;
+        transfers[1].rx_buf = series->replies + i * series->replyLength;
+        /* The core may have put its dummy buffers here. */
+        transfers[0].rx_buf = NULL;
+        transfers[1].tx_buf = NULL;
+        line->selected = false;
+        result = spi_sync(line->spi, &cycle);
+    }
+    return result;
+}
+
+static bool needsNoBounce(const void *buffer, u32 length)
+{
+    return buffer && !isUnsafeForDma(buffer) && length != 0 && length <= MAX_LENGTH;
+}
+
+int VEM_spiTransferSeries(VEM_SpiDev *device, const VEM_SpiSeries *series)
+{
+    Line *line;
+    int result;
+
+    if (!device || !series || !needsNoBounce(series->requests, series->requestLength) ||
+        !needsNoBounce(series->replies, series->replyLength))
+        return -EINVAL;
+    line = device->line;
+    mutex_lock(&line->lock);
+    result = line->setUpFor == device ? 0 : setUp(device);
+    if (result == 0)
+        result = runSeries(line, series);
+    mutex_unlock(&line->lock);
+    return result;
+}
+EXPORT_SYMBOL(VEM_spiTransferSeries);

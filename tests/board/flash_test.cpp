@@ -112,12 +112,18 @@ TEST_F(Flash, AgreesWithAnArray)
     EXPECT_EQ(chip.settings.hertz, 12000000u);
 }
 
-TEST_F(Flash, AgreesWithAnArrayAcross16MiBAndInFullDuplex)
+TEST_F(Flash, AgreesWithAnArrayAcross16MiB)
+{
+    loadAs("W25Q256JV");
+    agreeWithAnArray(0xff0000);
+}
+
+TEST_F(Flash, AgreesWithAnArrayInFullDuplex)
 {
     board.hwid[Hwid::Line] = Hwid::Omu;
     board.hwid[Hwid::Chip] = 64;
     loadAs("W25Q256JV");
-    agreeWithAnArray(0xff0000);
+    agreeWithAnArray(0x1230000);
 }
 
 TEST_F(Flash, ChoosesTheChipByTheStartOfItsName)
