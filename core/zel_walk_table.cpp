@@ -16,6 +16,7 @@
 #include "board/rtc/zel_rtc.h"
 #include "board/switch/zel_switch.h"
 #include "capture/audio/zel_spf.h"
+#include "capture/tavro/zel_tavro.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "board/wdt/zel_wdt.h"
 #include "core/boardinfo/zel_gpioState.h"
@@ -62,6 +63,7 @@ constexpr WalkRow kRows[] = {
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
                               {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},
     /*  25 */ {ModuleId{25},  {}, {}},
+    /*  27 */ {Tavro,         {ZEL_tavroInit}, {ZEL_tavroDeinit}},
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},
     /*  31 */ {ModuleId{31},  {}, {}},
