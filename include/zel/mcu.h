@@ -240,7 +240,7 @@ ASSERT_OFFSET(McuInterfaceCfg, routeEnable, 988);
 ASSERT_OFFSET(McuInterfaceCfg, fifoSize, 1020);
 
 /*
- * ---- Exported to other kernel modules ----
+ * ---- Exported to other kernel modules under the GPL ----
  * They sleep. Each gives the result of the link's operation, and -1 for a null pointer, for a microcontroller that
  * lacks the operation, and while the class is not running. Unless its line says otherwise, it asks the first one.
  */
