@@ -16,6 +16,7 @@
 #include "board/rtc/zel_rtc.h"
 #include "board/switch/zel_switch.h"
 #include "capture/audio/zel_spf.h"
+#include "capture/hdmi/zel_sil9022.h"
 #include "capture/tavro/zel_tavro.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "board/wdt/zel_wdt.h"
@@ -83,6 +84,7 @@ constexpr WalkRow kRows[] = {
     /*  68 */ {Flash,         {ZEL_FlashInit}, {ZEL_FlashExit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /*  76 */ {Switch,        {ZEL_SWInit}, {ZEL_SWExit}},
+    /*  91 */ {Sil9022,       {ZEL_sil9022Init}, {ZEL_sil9022Deinit}},
     /*  94 */ {ChnMap,        {ZEL_chnMapInit}, {ZEL_chnMapExit}},
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
