@@ -58,6 +58,10 @@ testing::AssertionResult StepperMotor::steppedEvery(Duration period, size_t coun
 
 void StepperMotor::onPin(const PinChange &change)
 {
+    // Changes reach the model in a bunch when the kernel was busy, so their own times say whether the rotor got there.
+    if (swingStart && change.time - *swingStart >= kInertia)
+        follow(*swingStart);
+
     if (change.pin == powerPin) {
         powered = change.level;
     } else if (change.pin >= firstPin && change.pin < firstPin + levels.size()) {
@@ -66,13 +70,17 @@ void StepperMotor::onPin(const PinChange &change)
     } else {
         return;
     }
-    if (!std::exchange(swinging, true))
+    if (!swingStart) {
+        swingStart = change.time;
         after(kInertia, [this, time = change.time] { follow(time); });
+    }
 }
 
 void StepperMotor::follow(Time time)
 {
-    swinging = false;
+    if (swingStart != time)
+        return;
+    swingStart.reset();
     if (!hasCurrent())
         return;
 

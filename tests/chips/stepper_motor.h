@@ -51,7 +51,7 @@ private:
     bool powered;
     std::string levels = "0000";
     int angle;  // of the rotor, in eighths of an electrical turn
-    bool swinging = false;
+    std::optional<Time> swingStart;
     std::vector<Barrier> barriers;
 };
 
