@@ -32,6 +32,7 @@
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
 #include "optics/ptz/zel_ptz.h"
+#include "optics/imu/zel_imu.h"
 
 namespace zel {
 namespace {
@@ -87,6 +88,8 @@ constexpr WalkRow kRows[] = {
     /*  91 */ {Sil9022,       {ZEL_sil9022Init}, {ZEL_sil9022Deinit}},
     /*  94 */ {ChnMap,        {ZEL_chnMapInit}, {ZEL_chnMapExit}},
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
+    /*  80 */ {Imu,           {ZEL_mpu6500Init, ZEL_BMI160Init, ZEL_bma421Init, ZEL_imuInit},
+                              {ZEL_mpu6500Exit, ZEL_BMI160Exit, ZEL_bma421Exit, ZEL_imuExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
