@@ -28,6 +28,7 @@
 #include "mcu/class/zel_mcu.h"
 #include "mcu/i2c/zel_mcuI2c.h"
 #include "mcu/uart/zel_mcuUart.h"
+#include "optics/compass/zel_compass.h"
 #include "optics/dac/zel_dac.h"
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
@@ -90,6 +91,8 @@ constexpr WalkRow kRows[] = {
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /*  80 */ {Imu,           {ZEL_mpu6500Init, ZEL_BMI160Init, ZEL_bma421Init, ZEL_imuInit},
                               {ZEL_mpu6500Exit, ZEL_BMI160Exit, ZEL_bma421Exit, ZEL_imuExit}},
+    /*  90 */ {Compass,       {ZEL_ist8308Init, ZEL_AK09915CInit, ZEL_compassInit},
+                              {ZEL_ist8308Exit, ZEL_AK09915CExit, ZEL_compassExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
