@@ -34,6 +34,7 @@
 #include "optics/iris/zel_iris.h"
 #include "optics/ptz/zel_ptz.h"
 #include "optics/imu/zel_imu.h"
+#include "optics/rain/zel_rainSensor.h"
 
 namespace zel {
 namespace {
@@ -91,6 +92,7 @@ constexpr WalkRow kRows[] = {
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /*  80 */ {Imu,           {ZEL_mpu6500Init, ZEL_BMI160Init, ZEL_bma421Init, ZEL_imuInit},
                               {ZEL_mpu6500Exit, ZEL_BMI160Exit, ZEL_bma421Exit, ZEL_imuExit}},
+    /*  85 */ {RainSensor,    {ZEL_rainSensorInit}, {ZEL_rainSensorExit}},
     /*  90 */ {Compass,       {ZEL_ist8308Init, ZEL_AK09915CInit, ZEL_compassInit},
                               {ZEL_ist8308Exit, ZEL_AK09915CExit, ZEL_compassExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
