@@ -33,6 +33,7 @@
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
 #include "optics/ptz/zel_ptz.h"
+#include "optics/gps/zel_gps.h"
 #include "optics/imu/zel_imu.h"
 #include "optics/rain/zel_rainSensor.h"
 
@@ -95,6 +96,7 @@ constexpr WalkRow kRows[] = {
     /*  85 */ {RainSensor,    {ZEL_rainSensorInit}, {ZEL_rainSensorExit}},
     /*  90 */ {Compass,       {ZEL_ist8308Init, ZEL_AK09915CInit, ZEL_compassInit},
                               {ZEL_ist8308Exit, ZEL_AK09915CExit, ZEL_compassExit}},
+    /*  92 */ {Gps,           {ZEL_GpsInit}, {ZEL_GpsExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},

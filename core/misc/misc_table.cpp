@@ -1,5 +1,6 @@
 // The commands of the misc device: what each one runs, what it logs and how it fails.
 #include <zel/audio.h>
+#include <zel/gps.h>
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_GET_PHY_MODE,          getPhyMode, {"Copy data to user failed !", "get bcm54811 link speeed failed!"}},
     {ZEL_MISC_SET_PHY_MODE,          setPhyMode, {kCopyInWarning}},
     {ZEL_MISC_GET_LONG_POE,          getLongPoe},
-    {ZEL_MISC_GET_GPS_CFG,           copyCfg<ModuleId::Gps, 160>,
+    {ZEL_MISC_GET_GPS_CFG,           copyCfg<ModuleId::Gps, sizeof(ZEL_GpsCfg)>,
                                      {.copy = kCopyOut, .absence = warning("Get pGpsCfg cfg failed !")}},
     {ZEL_MISC_SET_GPS_POWER,         set<&Slot::OpGpsPowerOnOff>,
                                      {"Get lgpsCtl From usr failed!", "set  ZEL_GpsPowerOnOff  failed!"}},
