@@ -35,6 +35,7 @@
 #include "optics/ptz/zel_ptz.h"
 #include "optics/gps/zel_gps.h"
 #include "optics/imu/zel_imu.h"
+#include "optics/radiometry/zel_radioMetryModule.h"
 #include "optics/rain/zel_rainSensor.h"
 
 namespace zel {
@@ -101,6 +102,8 @@ constexpr WalkRow kRows[] = {
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
     /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
+    /* 122 */ {Radiometry,    {"ZEL_radioMetryModuleInit", ZEL_HTPAInit, ZEL_MLX9064XInit, ZEL_radioMetryModuleInit},
+                              {"ZEL_radioMetryModuleExit", ZEL_HTPAExit, ZEL_MLX9064XExit, ZEL_radioMetryModuleExit}},
 };
 // clang-format on
 
