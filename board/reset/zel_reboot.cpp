@@ -1,6 +1,7 @@
 // Restarts the board by a reset pin or the SoC's watchdog, and keeps what two processes tell each other before that.
 #include "board/reset/zel_reboot.h"
 
+#include <zel/imu.h>
 #include <zel/misc.h>
 
 #include <algorithm>
@@ -74,8 +75,7 @@ void flushLog()
 
 void silenceImu()
 {
-    const OutsideSymbol<int()> disable("IMU_disableInt");
-    if (disable && disable() != 0)
+    if (IMU_disableInt() != 0)
         ZEL_ERROR_AT(kReboot, "Fail to disable IMU int!");
 }
 

@@ -1,5 +1,7 @@
 // The inertial sensor class and its three chips.
 #include <zel/imu.h>
+#include <zel/misc.h>
+#include <zel/reset.h>
 
 #include "tests/chips/inertial.h"
 
@@ -115,6 +117,18 @@ TEST_F(ImuMpu6500, SetsTheChipUpAndGivesItsBigEndianSamplesOldestFirst)
     board.pin(kIntPin).drive(false);
     sleep(10ms);
     EXPECT_EQ(chip.port().count(), 0u);
+}
+
+TEST_F(ImuMpu6500, IsSilencedBeforeARebootByTheWatchdog)
+{
+    board.configure(zel::ModuleId::ResetSystem, ZEL_RstSysCfg{ZEL_REBOOT_WATCHDOG});
+    load();
+    chip.port().clear();
+
+    EXPECT_EQ(Device("zelMisc").ioctl(ZEL_MISC_REBOOT), 0);
+
+    EXPECT_EQ(chip.port().writes(), frames("37 00 | 38 00"));
+    EXPECT_LT(chip.port().transfers().back().time, board.soc.watchdog().feeds.at(0));
 }
 
 TEST_F(ImuMpu6500, DerivesDividerAndFilterFromTheRate)
