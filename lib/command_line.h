@@ -16,6 +16,8 @@ public:
 
     // Takes the very next character, a blank too; '\0' at the end.
     char letter();
+    // Takes all up to the first '-', and gives the character after it; '\0' when there is none.
+    char option() { return takeUntil(rest_, '-') ? letter() : '\0'; }
     // Drops what is left of the present word.
     void skipToBlank() { rest_ = tail(rest_, rest_.find_first_of(kBlanks)); }
     // Empty at the end.
