@@ -272,7 +272,7 @@ int MCU_ledSet(const void *ledEntry, uint32_t state); /* an entry of the LED mod
 int ZEL_MCUSetBL(uint16_t led, uint32_t state);       /* 0 or -1 */
 
 /* By type and index. */
-int MCU_FingerWrite(uint32_t type, uint32_t index, const uint8_t *bytes, uint32_t length);
+int MCU_FingerWrite(uint32_t type, uint32_t index, uint8_t *bytes, uint32_t length); /* may overwrite the bytes */
 int MCU_FingerRead(uint32_t type, uint32_t index, uint8_t *bytes, uint32_t length);
 int MCU_LcdWrite(uint32_t type, uint32_t index, const uint8_t *bytes, uint32_t length);
 

@@ -15,8 +15,8 @@ namespace zel {
 struct McuOps {
     int (*open)(const McuInterfaceCfg &cfg);  // the link's own Init and Exit call these two
     int (*close)();
-    int (*rawRead)(u32 addr, MutableBytes bytes);  // count
-    int (*rawWrite)(u32 addr, Bytes bytes);        // negative for failure
+    int (*rawRead)(u32 addr, MutableBytes bytes);   // count
+    int (*rawWrite)(u32 addr, MutableBytes bytes);  // negative for failure; a full-duplex link leaves what came back
     int (*readTemp)(TempValue &value);
     int (*wdtStart)(u32 argument);
     int (*wdtStop)();
@@ -87,6 +87,17 @@ int whileOpen(Arguments... arguments)
 {
     const auto open = Link.use();
     return open ? Operation(arguments...) : -1;
+}
+
+// The same for a member function of that state, or for a function that takes the state first.
+template <auto &Link, auto Operation, class... Arguments>
+int onOpenLink(Arguments... arguments)
+{
+    const auto open = Link.use();
+    if constexpr (std::is_member_function_pointer_v<decltype(Operation)>)
+        return open ? ((*open).*Operation)(arguments...) : -1;
+    else
+        return open ? Operation(*open, arguments...) : -1;
 }
 
 // Copies the table to the entry of the descriptor at that position. Only from the walk, before the class's Init.

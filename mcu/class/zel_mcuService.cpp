@@ -145,9 +145,11 @@ int ZEL_MCUSetBL(u16 led, u32 state)
     return MCU_ledSet(&entry, state) == 0 ? 0 : ZEL_FAIL("ZEL_MCUSetBL error!");
 }
 
-int MCU_FingerWrite(u32 type, u32 index, const u8 *bytes, u32 length)
+int MCU_FingerWrite(u32 type, u32 index, u8 *bytes, u32 length)
 {
-    return bytes && length != 0 ? callOfType(type, index, &McuOps::rawWrite, 0U, Bytes(bytes, length)) : noBytes();
+    if (!bytes || length == 0)
+        return noBytes();
+    return callOfType(type, index, &McuOps::rawWrite, 0U, MutableBytes(bytes, length));
 }
 
 int MCU_FingerRead(u32 type, u32 index, u8 *bytes, u32 length)
