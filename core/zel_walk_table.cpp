@@ -26,7 +26,11 @@
 #include "core/maps/zel_maps.h"
 #include "core/platform/zel_platform.h"
 #include "mcu/class/zel_mcu.h"
+#include "mcu/finger/zel_finger.h"
 #include "mcu/i2c/zel_mcuI2c.h"
+#include "mcu/qe/zel_mcuQe.h"
+#include "mcu/rfcard/zel_rfcard.h"
+#include "mcu/rfid/zel_rfid.h"
 #include "mcu/uart/zel_mcuUart.h"
 #include "optics/compass/zel_compass.h"
 #include "optics/dac/zel_dac.h"
@@ -73,11 +77,15 @@ constexpr WalkRow kRows[] = {
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  30 */ {ModuleId{30},  {}, {}},
     /*  31 */ {ModuleId{31},  {}, {}},
-    /*  36 */ {Mcu,           {ZEL_mcuUartInit, ZEL_mcuI2cInit, ZEL_mcuInit},
-                              {ZEL_mcuStop, ZEL_mcuUartExit, ZEL_mcuI2cExit, ZEL_mcuDeinit}},
+    /*  36 */ {Mcu,           {onLine<ZEL_PRDT_LINE_QE, ZEL_mcuUartInitQE, ZEL_mcuUartInit>, ZEL_mcuI2cInit,
+                               ZEL_rfidSpiInit, ZEL_mcuSpiInit, ZEL_mcuInit},
+                              {ZEL_mcuStop, onLine<ZEL_PRDT_LINE_QE, ZEL_mcuUartExitQE, ZEL_mcuUartExit>,
+                               ZEL_mcuI2cExit, ZEL_rfidSpiExit, ZEL_mcuSpiExit, ZEL_mcuDeinit}},
     /*  38 */ {PtzType,       {ZEL_ptzInit}, {ZEL_ptzExit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  44 */ {Battery,       {}, {}},
+    /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
+                              {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
@@ -100,6 +108,7 @@ constexpr WalkRow kRows[] = {
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
+    /* 108 */ {Finger,        {"ZEL_MODULE_FINGER", ZEL_fingerInit}, {"ZEL_MODULE_FINGER", ZEL_fingerDeinit}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
     /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
     /* 122 */ {Radiometry,    {"ZEL_radioMetryModuleInit", ZEL_HTPAInit, ZEL_MLX9064XInit, ZEL_radioMetryModuleInit},
