@@ -1,7 +1,10 @@
 // The default board's microcontrollers: a generic one on I2C bus 2, and another on ttyS1 behind an RS-485 transceiver.
+// On SPI bus 1, an access-control microcontroller and an RFID module.
 #include <zel/mcu.h>
 
+#include "tests/chips/access_mcu.h"
 #include "tests/chips/generic_mcu.h"
+#include "tests/chips/rfid_module.h"
 #include "tests/demo/demo.h"
 
 namespace {
@@ -27,10 +30,23 @@ McuInterfaceCfg fitSerialMcu(rig::Board &board)
                      .transceiverPin = 15}};
 }
 
+template <class Chip>
+McuInterfaceCfg fitSpiMcu(rig::Board &board, rig::u32 type, rig::u32 interface, rig::u32 chipSelect, rig::u16 readyPin)
+{
+    constexpr rig::u32 kBus = 1;
+    board.attach<Chip>(kBus, chipSelect, readyPin);
+    return {.type = type,
+            .interface = interface,
+            .spi = {.busId = kBus, .cs = chipSelect, .bitLen = 8, .freq = 1000000, .dataReadyGpio = readyPin},
+            .powerGpio = VEM_GPIO_NONE};
+}
+
 const demo::Fitting kMicrocontrollers([](rig::Board &board) {
     std::vector<McuInterfaceCfg> descriptors;
     descriptors.push_back(fitI2cMcu(board));
     descriptors.push_back(fitSerialMcu(board));
+    descriptors.push_back(fitSpiMcu<rig::SpiAccessMcu>(board, 8, ZEL_MCU_INTERFACE_SPI, 0, 100));
+    descriptors.push_back(fitSpiMcu<rig::RfidModule>(board, 9, ZEL_MCU_INTERFACE_RFID, 1, 101));
     descriptors.push_back({.type = ZEL_MCU_TYPE_END});
     board.configure(zel::ModuleId::Mcu, descriptors);
 });
