@@ -1,12 +1,11 @@
 // The misc commands whose slots do not take the command's record as it is.
 #include <zel/board_info.h>
+#include <zel/com.h>
 
 #include "core/misc/misc_handlers.h"
 
 namespace zel::misc {
 namespace {
-
-constexpr u32 kComPortCfgSize = 692;
 
 const ZelMiscCbTable &slots() { return ZEL_miscGetCbParams(); }
 
@@ -27,8 +26,8 @@ int reboot(const MiscCall &call)
 
 int getComPorts(const MiscCall &call)
 {
-    std::array<u32, kComPortCfgSize / sizeof(u32)> ports{};
-    return call.ask(ports, slots().OpGetComMapInfo, reinterpret_cast<ZEL_ComPortCfg &>(ports));
+    ZEL_ComPortCfg ports{};
+    return call.ask(ports, slots().OpGetComMapInfo, ports);
 }
 
 int getKeyEvent(const MiscCall &call)

@@ -245,7 +245,7 @@ enum { ZEL_COM_MODE_RS485, ZEL_COM_MODE_RS232 };
 
 typedef struct ComChangeParam {
     uint32_t portId;
-    uint32_t mode; /* all but ZEL_COM_MODE_RS232 is RS-485 */
+    uint32_t mode; /* all but ZEL_COM_MODE_RS485 is RS-232 */
 } ComChangeParam;
 ASSERT_SIZE(ComChangeParam, 8);
 
