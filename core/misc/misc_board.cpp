@@ -2,6 +2,7 @@
 #include <zel/audio.h>
 #include <zel/eeprom.h>
 #include <zel/mcu.h>
+#include <zel/power.h>
 
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_cfg_views.h"
@@ -139,8 +140,8 @@ int getWifiCollect(const MiscCall &call)
 
 int hasMcuShutdown(const MiscCall &call)
 {
-    const auto *shutDown = cfgRecord<ShutDownView>(ModuleId::ShutDown);
-    return shutDown ? call.reply(u8{shutDown->type == ShutDownView::kByMcu}) : call.absent();
+    const auto *shutDown = cfgRecord<ZEL_ShutDownCfg>(ModuleId::ShutDown);
+    return shutDown ? call.reply(u8{shutDown->type == ZEL_SHUTDOWN_BY_MCU}) : call.absent();
 }
 
 // The entries of the first two kinds share one line.

@@ -40,12 +40,6 @@ struct BeepView {
     u8 kind;
 };
 
-struct ShutDownView {
-    static constexpr u16 kByMcu = 1;
-
-    u16 type;
-};
-
 struct PstnView {
     static constexpr u32 kFirstOwnLineKind = 2;
     static constexpr u32 kEnd = 0xFFFF;
