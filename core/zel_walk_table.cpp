@@ -9,12 +9,22 @@
 // clang-format off
 #include "board/alarm/zel_alarm.h"
 #include "board/alarm/zel_extendAlarm.h"
+#include "board/amplifier/zel_pa.h"
+#include "board/bridge/zel_i2c2uart.h"
+#include "board/com/zel_com.h"
+#include "board/crypt/zel_crypt.h"
 #include "board/eeprom/zel_eeprom.h"
 #include "board/flash/zel_flash.h"
+#include "board/modem/zel_3g.h"
+#include "board/power/zel_powerOn.h"
+#include "board/power/zel_shutDown.h"
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
+#include "board/sdcard/zel_sdCard.h"
 #include "board/switch/zel_switch.h"
+#include "board/usb/zel_usbDev.h"
+#include "board/voltage/zel_vol.h"
 #include "capture/audio/zel_spf.h"
 #include "capture/hdmi/zel_sil9022.h"
 #include "capture/tavro/zel_tavro.h"
@@ -64,10 +74,12 @@ constexpr WalkRow kRows[] = {
     /*   9 */ {FlashLed,      {}, {"ZEL_MODULE_FLASH_LED"}},
     /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
     /*  11 */ {Alarm,         {ZEL_alarmInit}, {ZEL_alarmExit}},
+    /*  12 */ {ComPort,       {ZEL_comInit}, {ZEL_comExit}},
     /*  15 */ {Audio,         {ZEL_spfInit}, {ZEL_spfExit}},
     /*  16 */ {Sensor,        {"ZEL_MODULE_SENSOR"}, {"ZEL_MODULE_SENSOR"}},
     /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_socInit, ZEL_rtcInit},
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_socExit, ZEL_rx8900Exit}},
+    /*  18 */ {SdCard,        {ZEL_sdCardInit}, {ZEL_sdCardExit, "ZEL_MODULE_SD"}},
     /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
     /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
@@ -75,14 +87,20 @@ constexpr WalkRow kRows[] = {
     /*  25 */ {ModuleId{25},  {}, {}},
     /*  27 */ {Tavro,         {ZEL_tavroInit}, {ZEL_tavroDeinit}},
     /*  28 */ {ModuleId{28},  {}, {}},
+    /*  29 */ {Crypt,         {ZEL_cryptInit}, {ZEL_cryptExit}},
     /*  30 */ {ModuleId{30},  {}, {}},
     /*  31 */ {ModuleId{31},  {}, {}},
+    /*  32 */ {Modem,         {ZEL_3gInit}, {ZEL_3gExit}},
+    /*  33 */ {I2c2Uart,      {ZEL_i2c2uartInit, ZEL_i2c2uartInitWk2168},
+                              {ZEL_i2c2uartExit, ZEL_i2c2uartExitWk2168}, {.startsBefore = ComPort}},
+    /*  34 */ {PowerOn,       {ZEL_powerOnInit}, {ZEL_powerOnExit}},
     /*  36 */ {Mcu,           {onLine<ZEL_PRDT_LINE_QE, ZEL_mcuUartInitQE, ZEL_mcuUartInit>, ZEL_mcuI2cInit,
                                ZEL_rfidSpiInit, ZEL_mcuSpiInit, ZEL_mcuInit},
                               {ZEL_mcuStop, onLine<ZEL_PRDT_LINE_QE, ZEL_mcuUartExitQE, ZEL_mcuUartExit>,
                                ZEL_mcuI2cExit, ZEL_rfidSpiExit, ZEL_mcuSpiExit, ZEL_mcuDeinit}},
     /*  38 */ {PtzType,       {ZEL_ptzInit}, {ZEL_ptzExit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
+    /*  43 */ {ShutDown,      {ZEL_shutDownByGpioInit, ZEL_shutDownInit}, {ZEL_shutDownExit, ZEL_shutDownByGpioExit}},
     /*  44 */ {Battery,       {}, {}},
     /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
                               {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
@@ -94,12 +112,15 @@ constexpr WalkRow kRows[] = {
     /*  65 */ {Dac,           {ZEL_dacInit}, {ZEL_dacDeinit}},
     /*  66 */ {Iris,          {ZEL_pwmIrisInit, ZEL_dacIrisInit, ZEL_irisbd6735Init, ZEL_irisInit},
                               {ZEL_pwmIrisExit, ZEL_dacIrisExit, ZEL_irisbd6735Exit, ZEL_irisExit}},
+    /*  67 */ {UsbDev,        {"ZEL_MODULE_USBDEV", ZEL_UsbDevInit}, {ZEL_UsbDevExit}},
     /*  68 */ {Flash,         {ZEL_FlashInit}, {ZEL_FlashExit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /*  76 */ {Switch,        {ZEL_SWInit}, {ZEL_SWExit}},
+    /*  79 */ {Vol,           {ZEL_volInit}, {ZEL_volDeinit}},
     /*  80 */ {Imu,           {ZEL_mpu6500Init, ZEL_BMI160Init, ZEL_bma421Init, ZEL_imuInit},
                               {ZEL_mpu6500Exit, ZEL_BMI160Exit, ZEL_bma421Exit, ZEL_imuExit}},
     /*  85 */ {RainSensor,    {ZEL_rainSensorInit}, {ZEL_rainSensorExit}},
+    /*  89 */ {PowerBack,     {ZEL_powerBackInit}, {ZEL_powerBackExit}},
     /*  90 */ {Compass,       {ZEL_ist8308Init, ZEL_AK09915CInit, ZEL_compassInit},
                               {ZEL_ist8308Exit, ZEL_AK09915CExit, ZEL_compassExit}},
     /*  91 */ {Sil9022,       {ZEL_sil9022Init}, {ZEL_sil9022Deinit}},
@@ -109,6 +130,7 @@ constexpr WalkRow kRows[] = {
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 108 */ {Finger,        {"ZEL_MODULE_FINGER", ZEL_fingerInit}, {"ZEL_MODULE_FINGER", ZEL_fingerDeinit}},
+    /* 110 */ {Pa,            {ZEL_paInit}, {ZEL_paDeinit}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
     /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
     /* 122 */ {Radiometry,    {"ZEL_radioMetryModuleInit", ZEL_HTPAInit, ZEL_MLX9064XInit, ZEL_radioMetryModuleInit},

@@ -1,6 +1,10 @@
 // The commands of the misc device: what each one runs, what it logs and how it fails.
 #include <zel/audio.h>
+#include <zel/crypt.h>
 #include <zel/gps.h>
+#include <zel/modem.h>
+#include <zel/sd_card.h>
+#include <zel/wifi.h>
 
 #include <algorithm>
 
@@ -43,14 +47,14 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_GET_FACE_BOARD,        get<ZEL_faceBoardCapsRead>, {"Read Faceboard Caps Failed!"}},
     {ZEL_MISC_GET_PARTITIONS,        getPartitions, {kCopyOut, "Read partion Failed!"}},
     {ZEL_MISC_GET_COM_PORTS,         getComPorts, {kCopyOut, "get 485-comPortId Failed !"}},
-    {ZEL_MISC_GET_WIFI_CFG,          copyCfg<ModuleId::Wifi, 20>},
+    {ZEL_MISC_GET_WIFI_CFG,          copyCfg<ModuleId::Wifi, sizeof(ZEL_WifiCfg)>},
     {ZEL_MISC_GET_WPS_KEY,           get<&Slot::OpGetWpsKeyState>, {kCopyOut, "Get wpsKeyState Failed!"}},
-    {ZEL_MISC_GET_MODEM_CFG,         copyCfg<ModuleId::Modem, 160>,
+    {ZEL_MISC_GET_MODEM_CFG,         copyCfg<ModuleId::Modem, sizeof(ZEL_3gCfg)>,
                                      {.copy = kCopyOut, .absence = warning("Get p3gCfg cfg failed !")}},
     {ZEL_MISC_SET_MODEM_POWER,       set<&Slot::Op3gPowerOnOff>,
                                      {"Get p3gCtl From usr failed!", "set  ZEL_3gPowerOnOff  failed!"}},
     {ZEL_MISC_SET_BEEP,              set<&Slot::OpSetBeep>, {kCopy, "Set beep failed !"}, PassesResult},
-    {ZEL_MISC_GET_SD_CARD_CFG,       copyCfg<ModuleId::SdCard, 20>,
+    {ZEL_MISC_GET_SD_CARD_CFG,       copyCfg<ModuleId::SdCard, sizeof(ZEL_SdCardCfg)>,
                                      {.copy = kCopyOut, .absence = warning("Get SdCard cfg failed !")}},
     {ZEL_MISC_SHUT_DOWN,             act<&Slot::OpShutDownSystem>,
                                      {.failure = "shutdown system failed !"}, PassesResult},
@@ -62,7 +66,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_OPEN_DOOR,             openDoor, {kCopyIn, "ZEL_openDoor is Fail!"}, Optional},
     {ZEL_MISC_SET_MIX_ALARM,         set<&Slot::OpSetMixAlarm>, {kCopy, "Set alarm failed !"}, Optional | PassesResult},
     {ZEL_MISC_SET_PARK_LED,          set<&Slot::OpSetParkLed>, {kCopy, "Set parkLed failed !"}, PassesResult},
-    {ZEL_MISC_GET_CRYPT_CFG,         copyCfg<ModuleId::Crypt, 16>,
+    {ZEL_MISC_GET_CRYPT_CFG,         copyCfg<ModuleId::Crypt, sizeof(ZEL_CryptCfg)>,
                                      {.copy = "copy crypt config to user Failed!",
                                       .absence = warning("Get crypt cfg failed!")}},
     {ZEL_MISC_RESET_LED_EX,          act<&Slot::OpResetLedEx>, {}, Optional | IgnoresResult},

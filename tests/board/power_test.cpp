@@ -1,0 +1,164 @@
+// The supplies of the peripherals, USB and Wi-Fi; shutdown; the amplifier and the language.
+#include <zel/amplifier.h>
+#include <zel/com.h>
+#include <zel/crypt.h>
+#include <zel/dac.h>
+#include <zel/power.h>
+#include <zel/usb_power.h>
+
+#include "tests/chips/aa88347.h"
+
+namespace {
+
+using namespace rig;
+using zel::ModuleId;
+
+constexpr u16 kNone = 0xffff;
+constexpr u32 kShutDown = 0xC0044D0F;
+constexpr u32 kGetLanguage = 0xC0044D1B;
+constexpr u32 kSetAmplifier = 0xC0044D3F;
+
+class Power : public BoardTest {
+protected:
+    Aa88347 &fitDac()
+    {
+        const ZEL_DacChipCfg chip{.type = ZEL_DAC_AA88347, .aa88347 = {.bitLen = 16, .freq = 1'000'000}};
+        board.configure(ModuleId::Dac, ZEL_DacCfg{.chips = {chip}, .chipCount = 1});
+        return board.attach<Aa88347>(0, 0);
+    }
+
+    static int switchSupply(u32 number, u32 state, u32 ptzIndex = 0)
+    {
+        return Device("zelPoweron").send(0xC0045000 + number, PowerOnRequest{state, ptzIndex});
+    }
+};
+
+TEST_F(Power, SwitchesEachSupplyByItsOwnWay)
+{
+    auto &dac = fitDac();
+    auto &first = board.attach<I2cRegisterModel>(4, 0x10);
+    auto &second = board.attach<I2cRegisterModel>(4, 0x11);
+    board.configure<ZEL_SpecialPowerOnCfg>(ModuleId::PowerOn,
+                                           {{1, 0, 0, 1, {.pin = {0x1000 | 130}}, 1, 50},
+                                            {8, 1, 1, 0, {.dac = {0, 3}}},
+                                            {19, 2, 0, 0, {.i2c = {4, 0x10, {1, 2}, {3, 4}, {5, 6}}}},
+                                            {30, 2, 0, 0, {.i2c = {4, 0x11, {1, 2}, {3, 4}, {5, 6}}}},
+                                            {2, 0, 1, 1, {.pin = {3, 1}}},
+                                            {40},
+                                            {3, 0, 1, 1, {.pin = {131}}}});
+    board.load();
+    EXPECT_TRUE(near(board.pin(130).pulses(true).at(0), 50ms));
+    EXPECT_FALSE(board.pin(130).level() || board.pin(3).isClaimed() || board.pin(131).isClaimed());
+
+    EXPECT_EQ(switchSupply(0x01, 0), 0);
+    EXPECT_TRUE(board.pin(130).level());
+    EXPECT_EQ(switchSupply(0x05, 1), 0);
+    EXPECT_EQ(dac.output(3), 255);
+    EXPECT_EQ(switchSupply(0x0A, 1), 0);
+    EXPECT_EQ(switchSupply(0x22, 0), 0);
+    EXPECT_EQ(first.regs.slice(1, 2) + second.regs.slice(1, 2), hex("03 04 05 06"));
+
+    dac.port().failNext();
+    first.port().failNext();
+    for (const u32 failing : {0x05, 0x0A, 0x02 /* no bridge */, 0x03 /* past the end */})
+        EXPECT_EQ(switchSupply(failing, 0), -1) << failing;
+    EXPECT_EQ(switchSupply(0x19, 0), 0);
+}
+
+TEST_F(Power, FindsTheSupplyOfAPtzPort)
+{
+    const auto port = [](u32 function, u32 id) {
+        return ZEL_ComPort{{{kNone}, {kNone}}, kNone, function, id, 0, kNone};
+    };
+    board.configure(ModuleId::ComPort, ZEL_ComPortCfg{{port(1, 2), port(0, 3), port(1, 4), port(1, 10)}});
+    board.configure<ZEL_SpecialPowerOnCfg>(
+        ModuleId::PowerOn,
+        {{9, 0, 1, 0, {.pin = {130}}, 0, 0, 2}, {9, 0, 1, 0, {.pin = {131}}, 0, 0, 4}, {10, 0, 1, 0, {.pin = {0, 1}}}});
+    board.load();
+    EXPECT_EQ(switchSupply(6, 1, 1), 0);
+    EXPECT_EQ(board.pin(130).levels() + "|" + board.pin(131).levels(), "0|01");
+    EXPECT_EQ(switchSupply(6, 1, 2), -1);
+    EXPECT_EQ(switchSupply(7, 1, 0), -1);
+}
+
+TEST_F(Power, ShutsDownByPinOnlyWhenAsked)
+{
+    board.configure(ModuleId::PowerBack, ZEL_PowerBackCfg{131, 1});
+    board.configure(ModuleId::ShutDown, ZEL_ShutDownCfg{.type = 0, .backend = {.pin = {130, 0}}});
+    board.load();
+    EXPECT_TRUE(board.pin(131).level());
+    EXPECT_EQ(board.pin(130).levels(), "1");
+    {
+        const Device misc("zelMisc");
+        const Time start = now();
+        EXPECT_EQ(misc.ioctl(kShutDown), 0);
+        EXPECT_EQ(board.pin(130).levels(), "10");
+        EXPECT_TRUE(near(board.pin(130).history().back().time - start, 100ms));
+    }
+
+    board.configure(ModuleId::ShutDown, ZEL_ShutDownCfg{.type = 1, .backend = {.pin = {132, 1}}});
+    board.reload();
+    EXPECT_EQ(Device("zelMisc").ioctl(kShutDown), 0);
+    EXPECT_EQ(board.pin(132).levels(), "");
+}
+
+TEST_F(Power, RunsTheUsbSequence)
+{
+    board.configure(
+        ModuleId::UsbDev,
+        ZEL_UsbDevCfg{.gpio = 9,
+                      .by = {.sequence = {{31, 72, 31, 9, 9, 9}, {0, 0xf1, 1, 1, 0, 1}, {0, 0, 0, 30, 200}}},
+                      .mode = 3});
+    board.load();
+    EXPECT_EQ(board.pin(9).levels(), "0101");
+    EXPECT_TRUE(near(board.pin(9).pulses(true).at(0), 300ms));
+    EXPECT_TRUE(near(board.pin(9).pulses(false).back(), 2s));
+    EXPECT_LT(board.pin(72).history().back().time, board.pin(31).history().back().time);
+    EXPECT_EQ(board.pin(72).driveStrength(), 15U);
+    EXPECT_FALSE(board.logged("VEM_gpioGetPin"));
+}
+
+TEST_F(Power, CyclesUsbPortsByPinAndByDac)
+{
+    auto &dac = fitDac();
+    board.configure(ModuleId::UsbDev, ZEL_UsbDevCfg{.by = {.list = {{130, 131, kNone}, {1, 2}}}, .mode = 2});
+    board.load();
+    EXPECT_TRUE(near(board.pin(130).pulses(false).at(0), 200ms));
+    EXPECT_EQ(board.pin(131).levels(), "0");
+
+    board.configure(ModuleId::UsbDev, ZEL_UsbDevCfg{.by = {.dac = {0, {2, 0xff, 3}}}, .mode = 1});
+    board.reload();
+    const auto transfers = dac.port().transfers();
+    EXPECT_TRUE(near(transfers.back().time - transfers.at(transfers.size() - 2).time, 1s));
+    EXPECT_EQ(dac.outputs.slice(0, 3), hex("00 ff 00"));
+}
+
+TEST_F(Power, PulsesTheAmplifierOn)
+{
+    board.configure(ModuleId::Pa, ZEL_PaCfg{.gpio = 130, .pulseCount = 2, .delay = 2500, .onLevel = 1});
+    board.load();
+    const Device misc("zelMisc");
+    EXPECT_EQ(misc.send(kSetAmplifier, AmplifierParam{1}), 0);
+    EXPECT_EQ(misc.send(kSetAmplifier, AmplifierParam{0}), 0);
+    EXPECT_EQ(board.pin(130).levels(), "01010");
+    EXPECT_TRUE(near(board.pin(130).pulses(true).at(0), 2500us, 500us));
+}
+
+TEST_F(Power, TellsTheLanguage)
+{
+    const std::pair<ZEL_CryptCfg, std::string> cases[] = {
+        {{.mode = 0, .level = 1, .gpio = 130}, "SimpChinese"},
+        {{.mode = 1, .level = 1, .gpio = 131}, "English"},
+        {{.mode = 2, .language = 1}, "English"},
+        {{.mode = 2, .language = 5}, ""},
+    };
+    board.load();
+    for (const auto &[cfg, name] : cases) {
+        board.configure(ModuleId::Crypt, cfg);
+        board.reload();
+        EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, name);
+    }
+    EXPECT_TRUE(near(board.pin(130).pulses(false).at(0), 800ms));
+}
+
+}  // namespace
