@@ -1,10 +1,10 @@
 // Alarm inputs and outputs: on pins, behind the microcontroller, and mixed with the FPGA's.
-#include "tests/mcu/mcu_fixture.h"
+#include "tests/board/panel_fixture.h"
 
 namespace rig {
 namespace {
 
-class Alarm : public McuTest {
+class Alarm : public PanelTest {
 protected:
     static constexpr u32 kGet = 1;
     static constexpr u32 kSet = 2;
@@ -63,14 +63,6 @@ protected:
         get();
         sleep(500ms);
         return get();
-    }
-
-    std::string levels(std::initializer_list<u32> pins)
-    {
-        std::string text;
-        for (const u32 pin : pins)
-            text += board.pin(pin).level() ? '1' : '0';
-        return text;
     }
 
     static Timer bounce(u32 pin)

@@ -1,0 +1,25 @@
+// The duty of an LED on a PWM channel.
+#pragma once
+
+#include <joq.h>
+#include <vem.h>
+
+#include "lib/types.h"
+
+namespace zel {
+
+constexpr u32 kFullPercent = 100;
+constexpr u32 kDutyPerPercent = VEM_PWM_FULL_DUTY / kFullPercent;
+
+constexpr u32 dutyOfPercent(u32 percent) { return (percent < kFullPercent ? percent : kFullPercent) * kDutyPerPercent; }
+
+// The whole is not 0, and no smaller than the part.
+inline u32 dutyOfFraction(u32 part, u32 whole) { return JOQ_divide(u64{VEM_PWM_FULL_DUTY} * part, whole); }
+
+// What the channel is given for an LED that is to be lit for this duty.
+constexpr u32 channelDuty(const VEM_PwmParams &channel, u32 duty)
+{
+    return channel.activeLevel == 0 ? VEM_PWM_FULL_DUTY - duty : duty;
+}
+
+}  // namespace zel

@@ -1,0 +1,244 @@
+// Indicator LEDs on pins or behind the microcontroller: steady, or blinked by a thread.
+#include "board/led/zel_led.h"
+
+#include <zel/mcu.h>
+
+#include "board/led/flash_lights.h"
+#include "core/cfg/zel_cfg.h"
+#include "core/misc/zel_misc.h"
+#include "lib/gpio.h"
+#include "lib/list.h"
+#include "lib/log.h"
+#include "lib/memory.h"
+#include "lib/module_state.h"
+#include "lib/sync.h"
+#include "lib/thread.h"
+
+namespace zel {
+namespace {
+
+constexpr u32 kTickMs = 100;
+
+struct LedBlinkState {
+    bool blinking;
+    u32 blinkState;  // shown in the on phase
+    u32 current;     // the last steady state; while blinking, 0 in the off phase
+    u32 onTicks;
+    u32 offTicks;
+    u32 countdown;
+};
+
+struct Led {
+    const ZEL_LedCfg *cfg;
+    Pin first;  // these two only hold claims
+    Pin second;
+    LedBlinkState state;
+};
+
+struct LedModule {
+    std::span<const ZEL_LedCfg> entries;
+    Mutex mutex;  // guards the next three; taken before the microcontroller class's
+    Buffer<Led> leds;
+    FlashLights flashLights;
+    bool allOff;  // until the unload
+    Thread thread;
+};
+constinit ModuleState<LedModule> gLedObj;
+
+// ---- Driving one LED ----
+
+void drive(const ZEL_LedCfg &cfg, Gpio gpio, bool lit)
+{
+    if (gpio.present())
+        gpio.setActive(lit, cfg.level == 1 ? 0 : 1);
+}
+
+void LED_set(const ZEL_LedCfg &cfg, u32 state)
+{
+    if (isFlashLight(cfg))
+        return;
+
+    const Gpio first(cfg.gpio);
+    const Gpio second(cfg.gpio2);
+    if (cfg.way == ZEL_LED_WAY_MCU) {
+        MCU_ledSet(&cfg, state);
+    } else if (cfg.way != ZEL_LED_WAY_GPIO) {
+        ZEL_ERROR("can not support this led set way!");
+    } else if (!second.present()) {
+        drive(cfg, first, state != ZEL_LED_OFF);
+    } else if (state > ZEL_LED_FIRST_COLOUR) {
+        ZEL_ERROR("Invalid LED state");
+    } else {
+        drive(cfg, first, state == ZEL_LED_FIRST_COLOUR || state == ZEL_LED_BOTH_COLOURS);
+        drive(cfg, second, state == ZEL_LED_SECOND_COLOUR || state == ZEL_LED_BOTH_COLOURS);
+    }
+}
+
+// ---- Blinking. A phase lasts its ticks and one more. ----
+
+void blink(Led &led)
+{
+    LedBlinkState &state = led.state;
+    if (state.countdown != 0) {
+        --state.countdown;
+        return;
+    }
+    const bool toOn = state.current == 0;
+    state.countdown = toOn ? state.onTicks : state.offTicks;
+    state.current = toOn ? 1 : 0;
+    LED_set(*led.cfg, toOn ? state.blinkState : u32{ZEL_LED_OFF});
+}
+
+void tick()
+{
+    const Lock lock(gLedObj->mutex);
+    for (Led &led : gLedObj->leds) {
+        if (gLedObj->allOff)
+            LED_set(*led.cfg, ZEL_LED_OFF);
+        else if (led.state.blinking)
+            blink(led);
+    }
+}
+
+void LED_ledCheckThead()
+{
+    while (!JOQ_thrShouldStop()) {
+        tick();
+        JOQ_msleep(kTickMs);
+    }
+}
+
+// ---- Requests. They run under the mutex. ----
+
+void setAll(u32 state)
+{
+    for (Led &led : gLedObj->leds) {
+        if (isFlashLight(*led.cfg))
+            continue;
+        LED_set(*led.cfg, state);
+        led.state.current = state;
+    }
+}
+
+// Another function of the same LED keeps it while it blinks, and gets it back when this one goes off.
+void setSteady(Led &led, u32 state)
+{
+    led.state.blinking = false;
+    led.state.current = state;
+    for (const Led &other : gLedObj->leds) {
+        if (other.cfg->ledId != led.cfg->ledId || other.cfg->type == led.cfg->type)
+            continue;
+        if (other.state.blinking)
+            return;
+        if (state == ZEL_LED_OFF && other.state.current == 1)
+            return LED_set(*other.cfg, other.cfg->level != 0 ? 1 : 0);  // by its level field, not by its state
+    }
+    LED_set(*led.cfg, state);
+}
+
+void setBlinking(LedBlinkState &state, const LedStateParam &request)
+{
+    state.blinking = true;
+    state.blinkState = request.state;
+    state.onTicks = request.onMs / kTickMs;
+    state.offTicks = request.offMs / kTickMs;
+}
+
+int setByType(const LedStateParam &request)
+{
+    Led *led = findEntry(gLedObj->leds.span(), [&](const Led &each) { return each.cfg->type == request.type; });
+    if (!led)
+        return 0;
+    if (setsFlashLights(*led->cfg))
+        return gLedObj->flashLights.set(gLedObj->entries, *led->cfg, request);
+
+    if (request.onMs != 0 || request.offMs != 0)
+        setBlinking(led->state, request);
+    else
+        setSteady(*led, request.state);
+    return 0;
+}
+
+// ---- Starting ----
+
+int claimPins(Led &led, Site site = {})
+{
+    const ZEL_LedCfg &cfg = *led.cfg;
+    const Gpio first(cfg.gpio);
+    const Gpio second(cfg.gpio2);
+
+    // Both are claimed in the group of the second.
+    const u32 group = second.present() ? second.group() : first.group();
+    if (first.present() && !led.first.claimOutput(Gpio(group << VEM_GPIO_GROUP_SHIFT | first.pin())))
+        return ZEL_FAIL_AT(site, "Get gpio failed %u !", first.pin());
+    if (second.present())
+        return led.second.claimOutput(second) ? 0 : ZEL_FAIL_AT(site, "Get gpio %u faild !", second.pin());
+
+    if (first.present())
+        first.setActive(cfg.startOff == 0, inverse(cfg.level));
+    return 0;
+}
+
+int LED_getPins(LedModule &module)
+{
+    if (module.entries.empty())
+        return ZEL_FAIL("dev has no led !");
+    if (!module.leds.allocate(module.entries.size()))
+        return ZEL_FAIL("Mem alloc failed !");
+
+    for (u32 i = 0; i < module.entries.size(); ++i) {
+        const ZEL_LedCfg &cfg = module.entries[i];
+        module.leds[i].cfg = &cfg;
+        if (!isFlashLight(cfg) && cfg.claim != 0 && claimPins(module.leds[i]) != 0)
+            return -1;
+    }
+    return std::ranges::any_of(module.entries, isFlashLight) ? module.flashLights.create() : 0;
+}
+
+}  // namespace
+
+int LED_setState(const LedStateParam &request)
+{
+    const auto module = gLedObj.use();
+    if (!module)
+        return 0;
+
+    const Lock lock(module->mutex);
+    if (request.type == ZEL_LED_TYPE_ALL_OFF)
+        module->allOff = true;
+    if (module->allOff)
+        return 0;
+    if (request.type != ZEL_LED_TYPE_ALL)
+        return setByType(request);
+    setAll(request.state);
+    return 0;
+}
+
+int ZEL_ledInit()
+{
+    ZEL_miscGetCbParams().OpSetLedState = LED_setState;
+    const auto all = cfgEntries<const ZEL_LedCfg>(ModuleId::Led);
+    if (all.empty())
+        return ZEL_FAIL("Get led cfg failed !");
+
+    auto module = gLedObj.start(untilEndMark(all, [](const ZEL_LedCfg &cfg) { return cfg.type == ZEL_LED_TYPE_END; }));
+    if (!module->mutex.create())
+        return ZEL_FAIL("JOQ_mutexCreate failed !");
+    if (LED_getPins(*module) != 0)
+        return ZEL_FAIL("Get led pins failed !");
+    if (!module->thread.start("zelLed", callback<LED_ledCheckThead>()))
+        return ZEL_FAIL("Fail to create led check thread!");
+    return module.commit();
+}
+
+int ZEL_ledExit()
+{
+    if (!gLedObj)
+        return 0;
+    gLedObj.close();
+    const int result = gLedObj->flashLights.release();
+    gLedObj.reset();
+    return result;
+}
+
+}  // namespace zel
