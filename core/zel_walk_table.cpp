@@ -18,6 +18,11 @@
 #include "board/modem/zel_3g.h"
 #include "board/power/zel_powerOn.h"
 #include "board/power/zel_shutDown.h"
+#include "board/beep/zel_beep.h"
+#include "board/door/zel_door.h"
+#include "board/key/zel_key.h"
+#include "board/led/zel_led.h"
+#include "board/ledex/zel_ledEx.h"
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
@@ -70,6 +75,7 @@ constexpr WalkRow kRows[] = {
                                ZEL_motorStepExit}},
     /*   5 */ {Pir,           {"ZEL_MODULE_PIR"}, {"ZEL_MODULE_PIR"}},
     /*   6 */ {LegacySmartIr, {"ZEL_MODULE_SMART_IR"}, {"ZEL_MODULE_SMART_IR"}},
+    /*   7 */ {Led,           {ZEL_ledInit}, {ZEL_ledExit}},
     /*   8 */ {IrLed,         {}, {"ZEL_MODULE_IR_LED"}},
     /*   9 */ {FlashLed,      {}, {"ZEL_MODULE_FLASH_LED"}},
     /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
@@ -99,13 +105,19 @@ constexpr WalkRow kRows[] = {
                               {ZEL_mcuStop, onLine<ZEL_PRDT_LINE_QE, ZEL_mcuUartExitQE, ZEL_mcuUartExit>,
                                ZEL_mcuI2cExit, ZEL_rfidSpiExit, ZEL_mcuSpiExit, ZEL_mcuDeinit}},
     /*  38 */ {PtzType,       {ZEL_ptzInit}, {ZEL_ptzExit}},
+    /*  39 */ {Beep,          {ZEL_beepInit}, {ZEL_beepExit}},
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  43 */ {ShutDown,      {ZEL_shutDownByGpioInit, ZEL_shutDownInit}, {ZEL_shutDownExit, ZEL_shutDownByGpioExit}},
     /*  44 */ {Battery,       {}, {}},
     /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
                               {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
+    /*  45 */ {Key,           {ZEL_keyGpioInit, ZEL_keyScanGpioInit, ZEL_keyInit},
+                              {ZEL_keyExit, ZEL_keyGpioExit, ZEL_keyScanGpioExit}, {.withoutRecord = true}},
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
+    /*  53 */ {LedEx,         {ZEL_ledExInit}, {ZEL_ledExExit}},
+    /*  56 */ {Door,          {ZEL_doorMcuInit, ZEL_doorGpioInit, ZEL_doorInit},
+                              {ZEL_doorExit, ZEL_doorGpioExit, ZEL_doorMcuExit}},
     /*  57 */ {MixAlarm,      {ZEL_mixAlarmInit}, {ZEL_mixAlarmExit}},
     /*  62 */ {Cpu,           {ZEL_cpuInit}, {ZEL_cpuExit}, {.withoutRecord = true}},
     /*  64 */ {Eeprom,        {ZEL_eepromInit}, {ZEL_eepromExit}},

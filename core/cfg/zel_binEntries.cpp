@@ -6,7 +6,6 @@
 namespace zel {
 namespace {
 
-constexpr u32 kKeyTypeTouch = 6;
 constexpr u32 kDispPowerTypeLevels = 2;
 
 // Without a list, the pointer is left alone.
@@ -34,13 +33,13 @@ bool readName(const CfgReader &reader, const char *&name)
 
 }  // namespace
 
-bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<KeyEntry> entries)
+bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<ZEL_KeyCfg> entries)
 {
     const CfgReader reader(file, memory);
-    for (KeyEntry &key : entries) {
+    for (ZEL_KeyCfg &key : entries) {
         if (!reader.read(key))
             return false;
-        if (key.type == kKeyTypeTouch && !readWordList(reader, key.valueCount, key.values))
+        if (key.type == ZEL_KEY_TOUCH && !readWordList(reader, key.valueCount, key.values))
             return false;
     }
     return true;

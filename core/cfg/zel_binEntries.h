@@ -3,6 +3,8 @@
 // The structs name only what the loader needs; the rest of each record belongs to the module that reads it.
 #pragma once
 
+#include <zel/key.h>
+
 #include <vem_records.h>
 #include <zel/flash.h>
 
@@ -57,14 +59,6 @@ struct ZEL_MotorCfg {
 static_assert(offsetof(ZEL_MotorCfg, settings.hasExFocus) == 328 && offsetof(ZEL_MotorCfg, settings.exFocus) == 344);
 static_assert(offsetof(ZEL_MotorCfg, common) == 368 && offsetof(ZEL_MotorCfg, chips) == 472);
 
-struct KeyEntry {
-    u32 type;
-    u32 other0[6];
-    u32 valueCount;  // of a touch key
-    void *values;    // without the list, whatever the file held
-    u32 other1[325];
-};
-
 struct TouchpanelEntry {
     const char *name;
     u8 other[216];
@@ -81,7 +75,7 @@ struct DispPowerEntry {
 
 // Each fills zeroed entries from the file and puts their lists in `memory`. A failure is logged.
 [[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries);
-[[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<KeyEntry> entries);
+[[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<ZEL_KeyCfg> entries);
 [[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<TouchpanelEntry> entries);
 [[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries);
 [[nodiscard]] bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<ZEL_FlashCfg> entries);

@@ -33,7 +33,7 @@ constexpr std::array<u16, ZEL_MODULE_COUNT> kEntrySizes{
 constexpr u32 entrySize(ModuleId id) { return kEntrySizes[static_cast<u32>(id)]; }
 
 static_assert(entrySize(ModuleId::Motor) == sizeof(ZEL_MotorCfg));
-static_assert(entrySize(ModuleId::Key) == sizeof(KeyEntry));
+static_assert(entrySize(ModuleId::Key) == sizeof(ZEL_KeyCfg));
 static_assert(entrySize(ModuleId::Touchpanel) == sizeof(TouchpanelEntry));
 static_assert(entrySize(ModuleId::DispPower) == sizeof(DispPowerEntry));
 static_assert(entrySize(ModuleId::Flash) == sizeof(ZEL_FlashCfg));
@@ -51,7 +51,7 @@ bool readEntries(ModuleId id, ByteReader &file, Arena &memory, MutableBytes reco
     case ModuleId::Motor:
         return ZEL_binMotorLoad(file, memory, entriesOf<ZEL_MotorCfg>(record));
     case ModuleId::Key:
-        return ZEL_binKeyLoad(file, memory, entriesOf<KeyEntry>(record));
+        return ZEL_binKeyLoad(file, memory, entriesOf<ZEL_KeyCfg>(record));
     case ModuleId::Touchpanel:
         return ZEL_binTouchpanelLoad(file, memory, entriesOf<TouchpanelEntry>(record));
     case ModuleId::DispPower:

@@ -1,6 +1,9 @@
 // The misc commands that answer from the configuration, and the two that drive a pin which belongs to no module.
 #include <zel/audio.h>
+#include <zel/beep.h>
 #include <zel/eeprom.h>
+#include <zel/key.h>
+#include <zel/led.h>
 #include <zel/mcu.h>
 #include <zel/power.h>
 
@@ -35,13 +38,13 @@ const u32 *lensMotorValue(const MotorView &motor)
     return nullptr;
 }
 
-u32 countTouchKeys(std::span<const KeyView> keys)
+u32 countTouchKeys(std::span<const ZEL_KeyCfg> keys)
 {
     u32 count = 0;
-    for (const KeyView &key : untilEndMark(keys, [](const KeyView &key) { return key.type == KeyView::kEnd; })) {
-        if (key.type == KeyView::kTouch)
+    for (const ZEL_KeyCfg &key : untilEndMark(keys, [](const ZEL_KeyCfg &key) { return key.type == ZEL_KEY_END; })) {
+        if (key.type == ZEL_KEY_TOUCH)
             ++count;
-        else if (key.type > KeyView::kEnd)
+        else if (key.type > ZEL_KEY_END)
             ZEL_WARN_AT(kMiscIoctl, "Unknown  KeyType has been registered!");
     }
     return count;
@@ -51,7 +54,7 @@ u32 countTouchKeys(std::span<const KeyView> keys)
 
 bool describeTouchKeys(InputVersionInfo &info)
 {
-    const auto keys = cfgEntries<KeyView>(ModuleId::Key);
+    const auto keys = cfgEntries<ZEL_KeyCfg>(ModuleId::Key);
     if (keys.empty())
         ZEL_WARN_AT(kMiscIoctl, "Get pKeyCfg cfg failed!");
     info.touchKeyCount = countTouchKeys(keys);
@@ -92,7 +95,7 @@ int getPartitions(const MiscCall &call)
 
 int getLedAbilities(const MiscCall &call)
 {
-    const auto configured = cfgEntries<LedExView>(ModuleId::LedEx);
+    const auto configured = cfgEntries<ZEL_LedCfgEx>(ModuleId::LedEx);
     if (configured.empty())
         return call.absent();
 
@@ -105,7 +108,7 @@ int getLedAbilities(const MiscCall &call)
     Buffer<LedAbility> abilities;
     if (!abilities.allocate(leds.size()))
         return ZEL_FAIL_AT(kMiscIoctl, "JOQ_memCalloc pLedAbility Failed!");
-    std::ranges::transform(leds, abilities.begin(), [](const LedExView &led) {
+    std::ranges::transform(leds, abilities.begin(), [](const ZEL_LedCfgEx &led) {
         LedAbility ability{.number = led.number, .type = led.type};
         std::ranges::copy(led.settings, ability.settings);
         return ability;
@@ -126,7 +129,7 @@ int getLensMotorValue(const MiscCall &call)
 int getBeepCaps(const MiscCall &call)
 {
     const BeepCaps caps{.present = ZEL_miscGetCbParams().OpSetBeep != nullptr,
-                        .kind = firstOrZero<BeepView>(ModuleId::Beep).kind};
+                        .kind = firstOrZero<ZEL_BeepCfg>(ModuleId::Beep).kind};
     const int result = call.reply(caps);
     return caps.present ? result : call.absent();
 }

@@ -7,14 +7,6 @@
 
 namespace zel::misc {
 
-struct LedExView {
-    u16 number;
-    u16 type;
-    u8 settings[14];
-    u8 other[430];
-};
-static_assert(sizeof(LedExView) == 448);
-
 struct FocusView {
     u32 other[20];
     u32 value;
@@ -35,11 +27,6 @@ struct MotorView {
 };
 static_assert(offsetof(MotorView, focus.value) == 84 && offsetof(MotorView, third.value) == 124);
 
-struct BeepView {
-    u32 other;
-    u8 kind;
-};
-
 struct PstnView {
     static constexpr u32 kFirstOwnLineKind = 2;
     static constexpr u32 kEnd = 0xFFFF;
@@ -48,15 +35,6 @@ struct PstnView {
     u8 other[292];
 };
 static_assert(sizeof(PstnView) == 296);
-
-struct KeyView {
-    static constexpr u32 kTouch = 6;
-    static constexpr u32 kEnd = 7;
-
-    u32 type;
-    u8 other[1332];
-};
-static_assert(sizeof(KeyView) == 1336);
 
 struct TouchpanelView {
     static constexpr u32 kEnd = 0xFFFF;

@@ -62,7 +62,6 @@ int copyCfg(const MiscCall &call)
 
 int reboot(const MiscCall &call);
 int getComPorts(const MiscCall &call);
-int getKeyEvent(const MiscCall &call);
 int openDoor(const MiscCall &call);
 int getLanguage(const MiscCall &call);
 int getFan(const MiscCall &call);

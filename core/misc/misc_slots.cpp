@@ -30,12 +30,6 @@ int getComPorts(const MiscCall &call)
     return call.ask(ports, slots().OpGetComMapInfo, ports);
 }
 
-int getKeyEvent(const MiscCall &call)
-{
-    const KeyEvent *event = nullptr;
-    return call.tell(slots().OpGetKeyState, event) == 0 && event ? call.reply(*event) : -1;
-}
-
 int openDoor(const MiscCall &call)
 {
     DoorParam request;

@@ -58,7 +58,7 @@ constexpr MiscCommand kCommands[] = {
                                      {.copy = kCopyOut, .absence = warning("Get SdCard cfg failed !")}},
     {ZEL_MISC_SHUT_DOWN,             act<&Slot::OpShutDownSystem>,
                                      {.failure = "shutdown system failed !"}, PassesResult},
-    {ZEL_MISC_GET_KEY_EVENT,         getKeyEvent, {kCopyOut}},
+    {ZEL_MISC_GET_KEY_EVENT,         get<&Slot::OpGetKeyState>, {kCopyOut}},
     {ZEL_MISC_GET_EXTEND_ALARM,      get<&Slot::OpGetExtendAlarm>, {kCopy, "Get extend alarm state failed !"}},
     {ZEL_MISC_SET_EXTEND_ALARM,      set<&Slot::OpSetExtendAlarm>, {kCopy, "Set extend alarm failed !"}, PassesResult},
     {ZEL_MISC_GET_LED_EX_ABILITIES,  getLedAbilities, {.copy = kCopyOut, .absence = "Get led cfg failed !"}},

@@ -27,7 +27,7 @@ struct ZelMiscCbTable {
     int (*Op3gPowerOnOff)(const ModemPowerParam &request);
     int (*OpSetBeep)(const BeepParam &request);
     int (*OpShutDownSystem)();
-    int (*OpGetKeyState)(const KeyEvent *&event);  // waits for the next event, which stays the key module's
+    int (*OpGetKeyState)(KeyEvent &event);  // waits for the next event
     int (*OpGetFiveDirectKeyState)(u32 &present);
     int (*OpGetExtendAlarm)(AlarmState &inputs);
     int (*OpSetExtendAlarm)(const AlarmState &outputs);

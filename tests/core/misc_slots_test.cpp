@@ -165,16 +165,6 @@ TEST_F(MiscSlots, ARebootTellsTheMicrocontrollerFirstWhateverItSays)
     EXPECT_LT(sync.calls().at(0).time, handler.calls().at(0).time);
 }
 
-TEST_F(MiscSlots, AKeyEventIsCopiedFromWhereItsModuleKeepsIt)
-{
-    expectResults(16, SLOT(OpGetKeyState), untouched(64), {-1, -1});
-    poke(board.address("misc_slots:slot_event"), noise(64));
-    fillSlot(SLOT(OpGetKeyState), "slot_lend_event");
-
-    EXPECT_EQ(ask(16, 64), noise(64));
-    EXPECT_EQ(sendWild(16), -1);
-}
-
 TEST_F(MiscSlots, TheBridgesPinsNeedBothOfItsSlots)
 {
     const StandIn reverse("reverse");

@@ -4,7 +4,6 @@
 #include "tests/rig/kernel/rig.h"
 
 u8 slot_seen[1024];
-u8 slot_event[64];
 
 static u32 record_argument, record_size;
 static bool writes;
@@ -30,13 +29,6 @@ int slot_handler(uintptr_t first, uintptr_t second)
     return RIG_RECORD(first, second);
 }
 EXPORT_SYMBOL_GPL(slot_handler);
-
-int slot_lend_event(const void **event)
-{
-    *event = slot_event;
-    return RIG_RECORD();
-}
-EXPORT_SYMBOL_GPL(slot_lend_event);
 
 int slot_trivial(void) { return 0; }
 EXPORT_SYMBOL_GPL(slot_trivial);
