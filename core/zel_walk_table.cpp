@@ -10,19 +10,19 @@
 #include "board/alarm/zel_alarm.h"
 #include "board/alarm/zel_extendAlarm.h"
 #include "board/amplifier/zel_pa.h"
+#include "board/beep/zel_beep.h"
 #include "board/bridge/zel_i2c2uart.h"
 #include "board/com/zel_com.h"
 #include "board/crypt/zel_crypt.h"
+#include "board/door/zel_door.h"
 #include "board/eeprom/zel_eeprom.h"
 #include "board/flash/zel_flash.h"
-#include "board/modem/zel_3g.h"
-#include "board/power/zel_powerOn.h"
-#include "board/power/zel_shutDown.h"
-#include "board/beep/zel_beep.h"
-#include "board/door/zel_door.h"
 #include "board/key/zel_key.h"
 #include "board/led/zel_led.h"
 #include "board/ledex/zel_ledEx.h"
+#include "board/modem/zel_3g.h"
+#include "board/power/zel_powerOn.h"
+#include "board/power/zel_shutDown.h"
 #include "board/reset/zel_pin.h"
 #include "board/reset/zel_reboot.h"
 #include "board/rtc/zel_rtc.h"
@@ -30,11 +30,11 @@
 #include "board/switch/zel_switch.h"
 #include "board/usb/zel_usbDev.h"
 #include "board/voltage/zel_vol.h"
+#include "board/wdt/zel_wdt.h"
 #include "capture/audio/zel_spf.h"
 #include "capture/hdmi/zel_sil9022.h"
 #include "capture/tavro/zel_tavro.h"
 #include "core/boardinfo/zel_faceBoard.h"
-#include "board/wdt/zel_wdt.h"
 #include "core/boardinfo/zel_gpioState.h"
 #include "core/boardinfo/zel_hwVer.h"
 #include "core/cpu/zel_cpu.h"
@@ -49,11 +49,11 @@
 #include "mcu/uart/zel_mcuUart.h"
 #include "optics/compass/zel_compass.h"
 #include "optics/dac/zel_dac.h"
+#include "optics/gps/zel_gps.h"
+#include "optics/imu/zel_imu.h"
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
 #include "optics/ptz/zel_ptz.h"
-#include "optics/gps/zel_gps.h"
-#include "optics/imu/zel_imu.h"
 #include "optics/radiometry/zel_radioMetryModule.h"
 #include "optics/rain/zel_rainSensor.h"
 
@@ -109,10 +109,10 @@ constexpr WalkRow kRows[] = {
     /*  41 */ {Motor,         {}, {}, {.unknownAtExit = true}},
     /*  43 */ {ShutDown,      {ZEL_shutDownByGpioInit, ZEL_shutDownInit}, {ZEL_shutDownExit, ZEL_shutDownByGpioExit}},
     /*  44 */ {Battery,       {}, {}},
-    /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
-                              {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
     /*  45 */ {Key,           {ZEL_keyGpioInit, ZEL_keyScanGpioInit, ZEL_keyInit},
                               {ZEL_keyExit, ZEL_keyGpioExit, ZEL_keyScanGpioExit}, {.withoutRecord = true}},
+    /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
+                              {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  53 */ {LedEx,         {ZEL_ledExInit}, {ZEL_ledExExit}},
