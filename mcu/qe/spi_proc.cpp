@@ -3,7 +3,7 @@
 // They run without the class's mutex, which A and L need: the alarm and LED modules come back through the class.
 #include <zel/alarm.h>
 
-#include "core/misc/zel_misc.h"
+#include "board/led/zel_led.h"
 #include "lib/deadline.h"
 #include "mcu/qe/spi_link.h"
 
@@ -49,8 +49,7 @@ int blinkLed(std::string_view text)
                                 .state = static_cast<u32>(state - '0'),
                                 .onMs = kBlinkMs,
                                 .offMs = kBlinkMs};
-    const auto setState = ZEL_miscGetCbParams().OpSetLedState;
-    const int result = setState ? setState(request) : -1;
+    const int result = LED_setState(request);
     if (result == -1)
         ZEL_INFO("LED_setState  err ");
     return result;

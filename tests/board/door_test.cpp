@@ -1,5 +1,6 @@
 // Door locks on pins and behind the microcontroller.
 #include "tests/board/panel_fixture.h"
+#include "tests/chips/access_mcu.h"
 
 namespace rig {
 namespace {
@@ -50,21 +51,20 @@ TEST_F(Door, ALockThatDidNotMoveFailsTheRequest)
 
 TEST_F(Door, TheMicrocontrollerWorksTheFirstSixteenDoors)
 {
-    constexpr size_t kSlots = 64, kLockOperate = 35;
-    const StandIn link("link");
-    std::array<Address, kSlots> operations{};
-    operations[kLockOperate] = link.callback();
-    describe({descriptor(1, 99)});
+    constexpr u16 kReadyPin = 100;
+    auto &mcu = board.attach<SpiAccessMcu>(1, 0, kReadyPin);
+    describe({descriptor(1, 0).put(8, words({1, 0, 8, 1000000, 1})).put(44, le16(kReadyPin))});
     fit({onMcu(15), onMcu(16)});
-    board.callInternal("ZEL_mcuRegister", 0, 1, in(operations));
+    mcu.takeRequests();
 
-    EXPECT_EQ(open(15, 1), 0);
+    EXPECT_EQ(open(15, 9), 0);
+    EXPECT_EQ(open(15, 0), 0);
     EXPECT_EQ(open(16, 1), -1);
     EXPECT_TRUE(board.logged("door index 16 is invalid."));
-    EXPECT_EQ(link.count(), 1U);
+    EXPECT_EQ(mcu.takeRequests(), frames("5a 07 01 1f 81 | 5a 07 01 1e 80"));
 
-    link.returns(-1);
-    EXPECT_EQ(open(15, 0), -1);
+    mcu.port().failNext();
+    EXPECT_EQ(open(15, 1), -1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What only the SPI link to the access-control microcontroller does, and the RZ line's link in its place.
 #include <zel/alarm.h>
+#include <zel/led.h>
 
 #include "tests/mcu/access_fixture.h"
 
@@ -162,19 +163,21 @@ TEST_F(AccessSpi, TheProcFileReachesTheAlarmAndLedModules)
     fitSpi();
     board.configure(zel::ModuleId::AlarmExtend,
                     ZEL_AlarmExtendCfg{.alarmType = ZEL_ALARM_TYPE_MCU, .mask = 0x10, .mcuBits = 2});
-    board.provide("misc_slots");
+    const auto led = [](u16 number, u16 type) {
+        return ZEL_LedCfg{.gpio = number, .type = type, .ledId = number, .way = ZEL_LED_WAY_MCU};
+    };
+    board.configure(zel::ModuleId::Led, {led(5, 0x200), led(6, 0x204), led(7, 0x21)});
     start();
     say(1, hex("02"));
     EXPECT_EQ(writeProc("zelMcu", "a"), 1);
     EXPECT_TRUE(board.logged("alarm :0x00000010.\n"));
 
-    EXPECT_EQ(writeProc("zelMcu", "L 1 0\n"), -1);
-    board.call("slot_prepare", 1, 16, 0);
-    poke(board.callInternal<Address>("ZEL_miscGetCbParams"), le32(board.address("misc_slots:slot_handler")));
-    for (const auto &[text, request] :
-         {std::pair{"L 1 0\n", words({0x200, 1})}, {"l 3 1\n", words({0x204, 3})}, {"L 9", words({0x21, 9})}}) {
+    for (const auto &[text, lit] : {std::pair{"L 1 0\n", "5a 0b 02 05 01 6d"},
+                                    {"l 3 1\n", "5a 1f 04 06 ff 00 00 82"},
+                                    {"L 9", "5a 0b 02 07 09 77"}}) {
         EXPECT_GT(writeProc("zelMcu", text), 0);
-        EXPECT_EQ(peek(board.address("misc_slots:slot_seen"), 16), request + words({200, 200}));
+        sleep(150ms);
+        EXPECT_THAT(heard(), testing::Contains(hex(lit))) << text;
     }
     writeProc("zelMcu", "L");
     EXPECT_TRUE(board.logged("The para is invalid"));
