@@ -31,6 +31,7 @@
 #include "board/usb/zel_usbDev.h"
 #include "board/voltage/zel_vol.h"
 #include "board/wdt/zel_wdt.h"
+#include "board/wifi/zel_wifi.h"
 #include "capture/audio/zel_spf.h"
 #include "capture/hdmi/zel_sil9022.h"
 #include "capture/tavro/zel_tavro.h"
@@ -87,6 +88,7 @@ constexpr WalkRow kRows[] = {
                               {ZEL_rx8010Exit, ZEL_rtcExit, ZEL_socExit, ZEL_rx8900Exit}},
     /*  18 */ {SdCard,        {ZEL_sdCardInit}, {ZEL_sdCardExit, "ZEL_MODULE_SD"}},
     /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
+    /*  20 */ {Wifi,          {ZEL_wifiInit}, {ZEL_wifiExit, "ZEL_MODULE_WIFI"}},
     /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
                               {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},

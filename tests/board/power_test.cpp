@@ -1,10 +1,14 @@
 // The supplies of the peripherals, USB and Wi-Fi; shutdown; the amplifier and the language.
+#include <sys/mount.h>
 #include <zel/amplifier.h>
 #include <zel/com.h>
 #include <zel/crypt.h>
 #include <zel/dac.h>
+#include <zel/key.h>
 #include <zel/power.h>
+#include <zel/reset.h>
 #include <zel/usb_power.h>
+#include <zel/wifi.h>
 
 #include "tests/chips/aa88347.h"
 
@@ -14,6 +18,7 @@ using namespace rig;
 using zel::ModuleId;
 
 constexpr u16 kNone = 0xffff;
+constexpr u32 kGetWpsKey = 0xC0044D0A;
 constexpr u32 kShutDown = 0xC0044D0F;
 constexpr u32 kGetLanguage = 0xC0044D1B;
 constexpr u32 kSetAmplifier = 0xC0044D3F;
@@ -30,6 +35,17 @@ protected:
     static int switchSupply(u32 number, u32 state, u32 ptzIndex = 0)
     {
         return Device("zelPoweron").send(0xC0045000 + number, PowerOnRequest{state, ptzIndex});
+    }
+
+    // What the Wi-Fi reset makes of this list of USB devices.
+    int resetWifi(std::string_view devices)
+    {
+        const char *const list = "/proc/bus/usb/devices";
+        writeFile("/tmp/devices", devices);
+        EXPECT_EQ(mount("/tmp/devices", list, nullptr, MS_BIND, nullptr), 0);
+        const int result = board.call("ZEL_wifiResetState", 400);
+        EXPECT_EQ(umount2(list, MNT_DETACH), 0);
+        return result;
     }
 };
 
@@ -159,6 +175,54 @@ TEST_F(Power, TellsTheLanguage)
         EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, name);
     }
     EXPECT_TRUE(near(board.pin(130).pulses(false).at(0), 800ms));
+}
+
+TEST_F(Power, PowersWifiUpAndReadsItsKey)
+{
+    const ZEL_WifiCfg wifi{.on = {.pins = {130}}, .hasWps = 1, .wpsGpio = 131, .wpsKeyLevel = 1, .powerOnLevel = 1};
+    const auto keyState = [] { return bytesOf(Device("zelMisc").query<WpsKeyState>(kGetWpsKey)).slice(0, 6); };
+    board.configure(ModuleId::Wifi, wifi);
+    board.load();
+    ASSERT_TRUE(board.waitForLog("wifi module power on"));
+    EXPECT_TRUE(near(board.pin(130).pulses(false).at(0), 3s));
+    EXPECT_TRUE(board.pin(131).isClaimed());
+    EXPECT_EQ(keyState(), hex("01000000 0000"));
+    ZEL_WifiCfg copy{};
+    EXPECT_EQ(board.call("ZEL_wifiGetCfg", out(copy)), 0);
+    EXPECT_EQ(bytesOf(copy), bytesOf(wifi));
+
+    board.pin(131).drive(true);
+    board.configure(ModuleId::ResetState, ZEL_RstStateCfg{131});
+    board.reload();
+    EXPECT_EQ(keyState(), hex("00000000 0100"));
+
+    board.configureSection(ModuleId::ResetState, 0, 0, {});
+    board.configure<ZEL_KeyCfg>(ModuleId::Key, {{.type = 1, .item = {1, 132}}, {.type = 1, .item = {2, 131}}, {7}});
+    board.reload();
+    EXPECT_EQ(keyState(), hex("00000000 0100"));
+}
+
+TEST_F(Power, CyclesThePortOfTheWifiAdapter)
+{
+    auto &dac = fitDac();
+    board.configure(ModuleId::Wifi, ZEL_WifiCfg{.on = {.usb = {0, {4, 5}, {0, 1}}}, .kind = 1});
+    board.load();
+    dac.port().clear();
+    EXPECT_EQ(resetWifi("Bus=01 ProdID=0002\nBus=02"), -1);
+    EXPECT_EQ(resetWifi("Bus=03 ProdID=818b"), -1);
+    EXPECT_EQ(dac.port().count(), 0U);
+
+    const char *const onBus2 = "Bus=01 ProdID=0002\nBus=02 ProdID=8179\n";
+    EXPECT_EQ(resetWifi(onBus2), 0);
+    const auto transfers = dac.port().transfers();
+    EXPECT_EQ(transfers.at(0).written.back(), 0);
+    EXPECT_TRUE(near(transfers.at(1).time - transfers.at(0).time, 400ms));
+    EXPECT_EQ(dac.output(5), 255);
+
+    dac.port().failNext();
+    EXPECT_EQ(resetWifi(onBus2), -1);
+    EXPECT_EQ(dac.port().count(), 4U);
+    EXPECT_EQ(board.logCount("Reset Usb2 Port success."), 1U);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <zel/sd_card.h>
 #include <zel/usb_power.h>
 #include <zel/voltage.h>
+#include <zel/wifi.h>
 
 #include "tests/demo/demo.h"
 
@@ -21,6 +22,7 @@ const demo::Fitting kPower([](rig::Board &board) {
     board.configure(PowerBack, ZEL_PowerBackCfg{.gpio = 131, .level = 1});
     board.configure(ShutDown, ZEL_ShutDownCfg{.type = ZEL_SHUTDOWN_BY_GPIO, .backend = {.pin = {132, 1}}});
     board.configure(Modem, ZEL_3gCfg{.modems = {{133, 1, 134, 1}, {kNone, 0, kNone}}});
+    board.configure(Wifi, ZEL_WifiCfg{.on = {.pins = {135}}, .hasWps = 1, .wpsGpio = 136, .powerOnLevel = 1});
     board.configure(UsbDev, ZEL_UsbDevCfg{.gpio = 137, .level = 1, .mode = ZEL_USB_POWER_PIN});
     board.configure(Pa, ZEL_PaCfg{.gpio = 138, .pulseCount = 2, .delay = 5, .onLevel = 1});
     board.configure(SdCard, ZEL_SdCardCfg{.powerGpioCfg = 139, .irqGpioCfg = 140});
