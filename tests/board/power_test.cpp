@@ -151,13 +151,17 @@ TEST_F(Power, CyclesUsbPortsByPinAndByDac)
 
 TEST_F(Power, PulsesTheAmplifierOn)
 {
-    board.configure(ModuleId::Pa, ZEL_PaCfg{.gpio = 130, .pulseCount = 2, .delay = 2500, .onLevel = 1});
+    board.configure(ModuleId::Pa, ZEL_PaCfg{.gpio = 130, .pulseCount = 3, .delay = 2500, .onLevel = 1});
     board.load();
     const Device misc("zelMisc");
     EXPECT_EQ(misc.send(kSetAmplifier, AmplifierParam{1}), 0);
     EXPECT_EQ(misc.send(kSetAmplifier, AmplifierParam{0}), 0);
-    EXPECT_EQ(board.pin(130).levels(), "01010");
-    EXPECT_TRUE(near(board.pin(130).pulses(true).at(0), 2500us, 500us));
+    EXPECT_EQ(board.pin(130).levels(), "0101010");
+
+    // The wait can be preempted, which only lengthens it: the shortest shows what was asked for.
+    const std::vector<PinChange> edges = board.pin(130).history();
+    const auto half = [&edges](size_t n) { return edges.at(n + 1).time - edges.at(n).time; };
+    EXPECT_TRUE(near(std::min({half(1), half(2), half(3), half(4)}), 2500us));
 }
 
 TEST_F(Power, TellsTheLanguage)
