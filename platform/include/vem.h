@@ -146,6 +146,8 @@ typedef struct {
 
 /* As that many transfers would, up to the first failure, but prepared only once. */
 int VEM_spiTransferSeries(VEM_SpiDev *device, const VEM_SpiSeries *series);
+/* The same for one message that is cut into cycles of a length that divides its own. Its buffers must be DMA-safe. */
+int VEM_spiTransferChunks(VEM_SpiDev *device, const VEM_SpiMsg *message, uint32_t chunkLength);
 
 /* ---- PWM. Handles on one channel share its state. Frequency and duty are set in any order, also while off. ---- */
 

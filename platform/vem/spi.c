@@ -322,3 +322,35 @@ int VEM_spiTransferSeries(VEM_SpiDev *device, const VEM_SpiSeries *series)
     return result;
 }
 EXPORT_SYMBOL(VEM_spiTransferSeries);
+
+static int runChunks(Line *line, const VEM_SpiMsg *message, u32 chunkLength)
+{
+    struct spi_transfer transfer = {.len = chunkLength};
+    struct spi_message cycle;
+    int result = 0;
+
+    spi_message_init_with_transfers(&cycle, &transfer, 1);
+    line->selected = false;
+    for (u32 done = 0; done < message->length && result == 0; done += chunkLength) {
+        transfer.tx_buf = message->tx + done;
+        transfer.rx_buf = message->rx ? message->rx + done : NULL;
+        result = spi_sync(line->spi, &cycle);
+    }
+    return result;
+}
+
+int VEM_spiTransferChunks(VEM_SpiDev *device, const VEM_SpiMsg *message, uint32_t chunkLength)
+{
+    int result;
+
+    if (!device || !message || !needsNoBounce(message->tx, message->length) || isUnsafeForDma(message->rx) ||
+        chunkLength == 0 || message->length % chunkLength != 0)
+        return -EINVAL;
+    mutex_lock(&device->line->lock);
+    result = device->line->setUpFor == device ? 0 : setUp(device);
+    if (result == 0)
+        result = runChunks(device->line, message, chunkLength);
+    mutex_unlock(&device->line->lock);
+    return result;
+}
+EXPORT_SYMBOL(VEM_spiTransferChunks);
