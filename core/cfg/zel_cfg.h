@@ -34,4 +34,15 @@ template <Record T>
     return entries.empty() ? nullptr : entries.data();
 }
 
+// Copies that entry for another module. False without it, and for a null destination.
+template <Record T>
+[[nodiscard]] bool copyCfgRecord(ModuleId id, T *destination)
+{
+    const T *record = cfgRecord<T>(id);
+    if (!record || !destination)
+        return false;
+    *destination = *record;
+    return true;
+}
+
 }  // namespace zel
