@@ -1,0 +1,24 @@
+// The flash lamps, and the snapshot inputs that fire them.
+#pragma once
+
+#include <zel/lamp.h>
+
+#include "lib/list.h"
+
+namespace zel {
+
+// The part of a record's list that names lamps.
+constexpr auto lampPinsOf(auto &flashLampCfg)
+{
+    return untilEndMark(flashLampCfg.pins, [](u32 word) { return word == VEM_GPIO_NONE; });
+}
+
+// The mask of the oldest armed flash; none also when the lamps are not running. Any context.
+[[nodiscard]] std::optional<u32> Lamp_takeMask();
+
+int ZEL_lampInit();
+int ZEL_lampExit();
+int ZEL_snapIoInit();
+int ZEL_snapIoExit();
+
+}  // namespace zel
