@@ -33,7 +33,11 @@
 #include "board/wdt/zel_wdt.h"
 #include "board/wifi/zel_wifi.h"
 #include "capture/audio/zel_spf.h"
+#include "capture/coil/zel_coil.h"
+#include "capture/fpga/zel_fpga.h"
 #include "capture/hdmi/zel_sil9022.h"
+#include "capture/lamp/zel_lamp.h"
+#include "capture/svac/zel_svac.h"
 #include "capture/tavro/zel_tavro.h"
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/boardinfo/zel_gpioState.h"
@@ -82,6 +86,7 @@ constexpr WalkRow kRows[] = {
     /*  10 */ {AfLens,        {}, {"ZEL_MODULE_AF_LENS"}},
     /*  11 */ {Alarm,         {ZEL_alarmInit}, {ZEL_alarmExit}},
     /*  12 */ {ComPort,       {ZEL_comInit}, {ZEL_comExit}},
+    /*  14 */ {Fpga,          {ZEL_fpgaInit, "ZEL_MODULE_FPGA"}, {ZEL_fpgaExit, "ZEL_MODULE_FPGA"}},
     /*  15 */ {Audio,         {ZEL_spfInit}, {ZEL_spfExit}},
     /*  16 */ {Sensor,        {"ZEL_MODULE_SENSOR"}, {"ZEL_MODULE_SENSOR"}},
     /*  17 */ {Rtc,           {ZEL_rx8900Init, ZEL_rx8010Init, ZEL_socInit, ZEL_rtcInit},
@@ -115,6 +120,10 @@ constexpr WalkRow kRows[] = {
                               {ZEL_keyExit, ZEL_keyGpioExit, ZEL_keyScanGpioExit}, {.withoutRecord = true}},
     /*  46 */ {Rfcard,        {"ZEL_MODULE_RFCARD", ZEL_rfMcuInit, ZEL_FM17550Init, ZEL_initHID, ZEL_rfcardInit},
                               {"ZEL_MODULE_RFCARD", ZEL_exitHID, ZEL_FM17550Exit, ZEL_rfMcuExit, ZEL_rfcardExit}},
+    /*  48 */ {Coil,          {"ZEL_MODULE_COIL --> ZEL_FROCK_NAME", ZEL_coilInit}, {ZEL_coilExit},
+                              {.markerFile = ZEL_FROCK_NAME}},
+    /*  49 */ {Lamp,          {ZEL_lampInit}, {ZEL_lampExit}},
+    /*  50 */ {Snap,          {ZEL_snapIoInit, "ZEL_MODULE_SNAP"}, {ZEL_snapIoExit, "ZEL_MODULE_SNAP"}},
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  53 */ {LedEx,         {ZEL_ledExInit}, {ZEL_ledExExit}},
@@ -145,6 +154,7 @@ constexpr WalkRow kRows[] = {
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
     /* 108 */ {Finger,        {"ZEL_MODULE_FINGER", ZEL_fingerInit}, {"ZEL_MODULE_FINGER", ZEL_fingerDeinit}},
     /* 110 */ {Pa,            {ZEL_paInit}, {ZEL_paDeinit}},
+    /* 117 */ {Svac,          {ZEL_SVACInit}, {ZEL_SVACExit}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
     /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
     /* 122 */ {Radiometry,    {"ZEL_radioMetryModuleInit", ZEL_HTPAInit, ZEL_MLX9064XInit, ZEL_radioMetryModuleInit},
