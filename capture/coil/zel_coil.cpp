@@ -119,7 +119,7 @@ int COIL_setTrigerCfg(u32 pin, u32 type)
         return -1;
     }
 
-    if (!trigger.interrupt.attach(trigger.pin, kEdges[type], callback<COIL_ioIrq>(trigger)))
+    if (!trigger.interrupt.attach(Gpio(number), kEdges[type], callback<COIL_ioIrq>(trigger)))
         return ZEL_FAIL("Fail to request irq for Gpio%d.", number);
     if (!trigger.interrupt.enable()) {
         trigger.interrupt.release();

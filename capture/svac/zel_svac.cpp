@@ -38,7 +38,7 @@ int ZEL_SVACReset(u32 which)
     if (!gpio.present())
         return 0;
 
-    if (withOutput(gpio.pin(), [&](Gpio pin) { pin.pulse(line.level, line.delayMs); }) != 0)
+    if (withOutput(gpio.pin(), [&](const Pin &pin) { pin.pulse(line.level, line.delayMs); }) != 0)
         return -1;
     if (which == kPowerLine)
         ZEL_INFO("powerGpio %u was HW_RESET in %u ms!", gpio.pin(), line.delayMs);
@@ -49,7 +49,7 @@ int ZEL_SVACReset(u32 which)
 
 int setStrap(Gpio gpio, u32 level)
 {
-    if (withOutput(gpio.pin(), [level](Gpio pin) { pin.set(level); }) != 0)
+    if (withOutput(gpio.pin(), [level](const Pin &pin) { pin.set(level); }) != 0)
         return -1;
     ZEL_INFO("StrapPin :%u, level :%u !", gpio.pin(), level);
     return 0;
