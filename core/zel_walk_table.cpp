@@ -52,12 +52,15 @@
 #include "mcu/rfcard/zel_rfcard.h"
 #include "mcu/rfid/zel_rfid.h"
 #include "mcu/uart/zel_mcuUart.h"
+#include "optics/adc/zel_adc.h"
+#include "optics/budget/zel_pcm.h"
 #include "optics/compass/zel_compass.h"
 #include "optics/dac/zel_dac.h"
 #include "optics/gps/zel_gps.h"
 #include "optics/imu/zel_imu.h"
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
+#include "optics/ldr/zel_ldr.h"
 #include "optics/ptz/zel_ptz.h"
 #include "optics/radiometry/zel_radioMetryModule.h"
 #include "optics/rain/zel_rainSensor.h"
@@ -98,6 +101,7 @@ constexpr WalkRow kRows[] = {
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
                               {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},
     /*  25 */ {ModuleId{25},  {}, {}},
+    /*  26 */ {ModuleId::Adc, {ZEL_adcInit}, {ZEL_adcDeinit}},
     /*  27 */ {Tavro,         {ZEL_tavroInit}, {ZEL_tavroDeinit}},
     /*  28 */ {ModuleId{28},  {}, {}},
     /*  29 */ {Crypt,         {ZEL_cryptInit}, {ZEL_cryptExit}},
@@ -152,9 +156,12 @@ constexpr WalkRow kRows[] = {
     /*  99 */ {GpioState,     {ZEL_GpioStateInit}, {ZEL_GpioStateExit}},
     /* 101 */ {LensInfo,      {}, {}, {.unknownAtExit = true}},
     /* 103 */ {SensorExt,     {"ZEL_MODULE_SENSOREXT"}, {"ZEL_MODULE_SENSOREXT"}},
+    /* 107 */ {Ldr,           {"ZEL_MODULE_LDR init.", ZEL_adcLdrInit, ZEL_ldrInit},
+                              {"ZEL_MODULE_LDR deinit.", ZEL_adcLdrExit, ZEL_ldrDeinit}},
     /* 108 */ {Finger,        {"ZEL_MODULE_FINGER", ZEL_fingerInit}, {"ZEL_MODULE_FINGER", ZEL_fingerDeinit}},
     /* 110 */ {Pa,            {ZEL_paInit}, {ZEL_paDeinit}},
     /* 117 */ {Svac,          {ZEL_SVACInit}, {ZEL_SVACExit}},
+    /* 116 */ {Pcm,           {ZEL_pcmInit}, {"ZEL_MODULE_PCMExit", ZEL_pcmExit}},
     /* 119 */ {HwVer,         {ZEL_HwVerInit}, {ZEL_HwVerExit}},
     /* 121 */ {CommMap,       {ZEL_commMapInit}, {ZEL_commMapExit}},
     /* 122 */ {Radiometry,    {"ZEL_radioMetryModuleInit", ZEL_HTPAInit, ZEL_MLX9064XInit, ZEL_radioMetryModuleInit},

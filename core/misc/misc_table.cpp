@@ -3,6 +3,7 @@
 #include <zel/crypt.h>
 #include <zel/gps.h>
 #include <zel/modem.h>
+#include <zel/pcm.h>
 #include <zel/sd_card.h>
 #include <zel/wifi.h>
 
@@ -134,7 +135,7 @@ constexpr MiscCommand kCommands[] = {
     {ZEL_MISC_SET_SPI_CONTROL,       setSpiControl, {kCopy, "Set spi ctrl failed! "}},
     {ZEL_MISC_DRIVE_GPIO,            driveGpio, {kCopyIn}},
     {ZEL_MISC_GET_RESERVED_MEMORY,   get<ZEL_getReservedMemery>, {"copy data ZEL_MemLimitGetParams to user Failed!"}},
-    {ZEL_MISC_GET_POWER_BUDGET_CFG,  copyCfg<ModuleId::Pcm, 240>, {"copy data pPcmCfg to user Failed!"}},
+    {ZEL_MISC_GET_POWER_BUDGET_CFG,  copyCfg<ModuleId::Pcm, sizeof(ZEL_PcmCfg)>, {"copy data pPcmCfg to user Failed!"}},
     {ZEL_MISC_GET_DIGITAL_AUDIO_CFG, copyCfg<ModuleId::AudioDigital, 136>,
                                      {.copy = kCopyOut, .absence = warning("Get sound Extend cfg failed !")}},
     {ZEL_MISC_GET_RTL8364_LINK,      getRtl8364Link, {.copy = kCopyLinkStatus, .absence = "No rtl8364 module!"}},
