@@ -93,6 +93,7 @@ void McuUartLink::MCUUART_recvThr()
             JOQ_msleep(kUploadPauseMs);
             continue;
         }
+        const Lock lock(receiveMutex);
         u8 byte = 0;
         const int result = port.MCUUART_Read(mutableBytesOf(byte), kReadTimeoutMs);
         if (result == 0 && byte == McuCmdFrame::kStart)

@@ -23,7 +23,8 @@ public:
     void MCUUART_recvThr();
 
     const McuUartCfg &cfg;
-    McuUartPort port;  // written under hRwMutex
+    McuUartPort port;          // written under hRwMutex
+    StaticMutex receiveMutex;  // held by the receive thread while it is in the port; comes after hRwMutex
 
 private:
     static constexpr u32 kReplyRecords = 16;

@@ -21,6 +21,7 @@ public:
     [[nodiscard]] int MCUUART_Read(MutableBytes bytes, u32 timeoutMs);
     [[nodiscard]] int MCUUART_Write(Bytes bytes);
     void dropInput();
+    [[nodiscard]] bool isOpen() const { return static_cast<bool>(tty_); }
 
 private:
     void setTransmitting(bool transmitting);

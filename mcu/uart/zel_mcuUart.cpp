@@ -3,6 +3,7 @@
 
 #include "core/hwid/zel_hwid.h"
 #include "mcu/uart/uart_link.h"
+#include "mcu/uart/wireless_upgrade.h"
 
 namespace zel {
 namespace {
@@ -62,7 +63,7 @@ int MCUUART_UartSend(u8, Bytes bytes)
 int MCUUART_UartGet(u8, MutableBytes bytes)
 {
     const Lock lock(gMcuUartModule->hRwMutex);
-    if (gMcuUartModule->upgrading)
+    if (gMcuUartModule->upgrading || !gMcuUartModule->port.isOpen())
         return -1;
     return gMcuUartModule->port.MCUUART_Read(bytes, kRawReadTimeoutMs) == 0 ? static_cast<int>(bytes.size()) : 0;
 }
@@ -154,6 +155,7 @@ constexpr McuOps kOps{
     .getLinkState = whileOpen<gMcuUartModule, MCUUART_GetLinkState>,
     .getAdcValue = whileOpen<gMcuUartModule, MCUUART_GetAdcValue>,
     .closeThread = whileOpen<gMcuUartModule, MCUUART_CloseThread>,
+    .upgradeWireless = onOpenLink<gMcuUartModule, MCUUART_UpgradeWireless>,
 };
 
 }  // namespace
