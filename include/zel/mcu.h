@@ -144,7 +144,8 @@ typedef struct {
 
 /* ---- The record of ZEL_MODULE_MCU: up to ZEL_MCU_MAX_COUNT descriptors ---- */
 
-#define ZEL_MCU_TYPE_END 7u /* any other type is the name by which requests ask for the microcontroller */
+#define ZEL_MCU_TYPE_END 7u          /* any other type is the name by which requests ask for the microcontroller */
+#define ZEL_MCU_TYPE_TW88XX_ALARM 4u /* a TW88xx of this type has alarms and locks, and of any other a display */
 
 enum {
     ZEL_MCU_INTERFACE_SPI = 0,
@@ -275,6 +276,10 @@ int ZEL_MCUSetBL(uint16_t led, uint32_t state);       /* 0 or -1 */
 int MCU_FingerWrite(uint32_t type, uint32_t index, uint8_t *bytes, uint32_t length); /* may overwrite the bytes */
 int MCU_FingerRead(uint32_t type, uint32_t index, uint8_t *bytes, uint32_t length);
 int MCU_LcdWrite(uint32_t type, uint32_t index, const uint8_t *bytes, uint32_t length);
+
+/* The one LED of a TW8836, so `led` is ignored. 0 once it has acknowledged, which may take 8 s. The two are alike. */
+int TW8836_setled(uint32_t led, uint32_t on);
+int ZEL_tw8836Setled(uint32_t led, uint32_t on);
 
 C_DECLS_END
 

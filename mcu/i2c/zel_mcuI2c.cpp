@@ -14,6 +14,9 @@ struct Subtype {
 
 constexpr Subtype kSubtypes[] = {
     {ZEL_MCU_I2C_GENERIC, MCUI2C_GenericOptSet, false},
+    {ZEL_MCU_I2C_TW8825, MCUI2C_TW88xxOptSet, true},
+    {ZEL_MCU_I2C_TW8836, MCUI2C_TW88xxOptSet, true},
+    {ZEL_MCU_I2C_ALARM_EXTENSION, MCUI2C_MultAlarmOptSet, true},
 };
 
 // The close of each driver that was started, at the position of its first descriptor.

@@ -10,5 +10,10 @@ int ZEL_mcuI2cExit();
 
 // Each fills an empty table. Its close runs at the unload, once, whether or not its open succeeded.
 void MCUI2C_GenericOptSet(McuOps &ops);
+void MCUI2C_TW88xxOptSet(McuOps &ops);  // also offers the LCD to the misc device
+void MCUI2C_MultAlarmOptSet(McuOps &ops);
+
+// Whether the alarm extensions are between the start and the end of an upgrade.
+[[nodiscard]] bool MCUI2C_MultAlarmGetUpgradeFlag();
 
 }  // namespace zel
