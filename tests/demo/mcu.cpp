@@ -1,21 +1,25 @@
 // The default board's microcontrollers: a generic one on I2C bus 2, and another on ttyS1 behind an RS-485 transceiver.
-// On SPI bus 1, an access-control microcontroller and an RFID module.
+// On SPI bus 1, an access-control microcontroller and an RFID module. Also on I2C bus 2, a TW8836 and an alarm
+// extension.
 #include <zel/mcu.h>
 
 #include "tests/chips/access_mcu.h"
+#include "tests/chips/alarm_extension.h"
 #include "tests/chips/generic_mcu.h"
 #include "tests/chips/rfid_module.h"
+#include "tests/chips/tw8836.h"
 #include "tests/demo/demo.h"
 
 namespace {
 
-McuInterfaceCfg fitI2cMcu(rig::Board &board)
+template <class Chip>
+McuInterfaceCfg fitI2cMcu(rig::Board &board, rig::u32 type, rig::u32 subtype, rig::u32 address, auto... interruptPin)
 {
     constexpr rig::u32 kBus = 2;
-    board.attach<rig::I2cMcu>(kBus, rig::I2cMcu::kAddress);
-    return {.type = 1,
-            .interface = ZEL_MCU_INTERFACE_I2C,
-            .i2c = {{kBus, VEM_I2C_MODE_DEFAULT, rig::I2cMcu::kAddress}, VEM_GPIO_NONE, ZEL_MCU_I2C_GENERIC}};
+    board.attach<Chip>(kBus, address, interruptPin...);
+    McuI2cCfg i2c{{kBus, VEM_I2C_MODE_DEFAULT, address}, VEM_GPIO_NONE, subtype};
+    ((i2c.interruptGpio = interruptPin), ...);
+    return {.type = type, .interface = ZEL_MCU_INTERFACE_I2C, .i2c = i2c};
 }
 
 McuInterfaceCfg fitSerialMcu(rig::Board &board)
@@ -43,10 +47,12 @@ McuInterfaceCfg fitSpiMcu(rig::Board &board, rig::u32 type, rig::u32 interface, 
 
 const demo::Fitting kMicrocontrollers([](rig::Board &board) {
     std::vector<McuInterfaceCfg> descriptors;
-    descriptors.push_back(fitI2cMcu(board));
+    descriptors.push_back(fitI2cMcu<rig::I2cMcu>(board, 1, ZEL_MCU_I2C_GENERIC, rig::I2cMcu::kAddress));
     descriptors.push_back(fitSerialMcu(board));
     descriptors.push_back(fitSpiMcu<rig::SpiAccessMcu>(board, 8, ZEL_MCU_INTERFACE_SPI, 0, 100));
     descriptors.push_back(fitSpiMcu<rig::RfidModule>(board, 9, ZEL_MCU_INTERFACE_RFID, 1, 101));
+    descriptors.push_back(fitI2cMcu<rig::Tw8836>(board, 3, ZEL_MCU_I2C_TW8836, rig::Tw8836::kAddress, 112U));
+    descriptors.push_back(fitI2cMcu<rig::AlarmExtensionMcu>(board, 5, ZEL_MCU_I2C_ALARM_EXTENSION, 0x30));
     descriptors.push_back({.type = ZEL_MCU_TYPE_END});
     board.configure(zel::ModuleId::Mcu, descriptors);
 });
