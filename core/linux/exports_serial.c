@@ -4,7 +4,7 @@
 #include <zel/uart_bridge.h>
 
 EXPORT_SYMBOL(ZEL_comSetChange);
-EXPORT_SYMBOL(ZEL_getComPortCfg);
-EXPORT_SYMBOL(I2C2UART_readGpioState);
-EXPORT_SYMBOL(I2C2UART_readGpioChgState);
-EXPORT_SYMBOL(I2C2UART_changeGpioState);
+EXPORT_SYMBOL_GPL(ZEL_getComPortCfg);
+EXPORT_SYMBOL_GPL(I2C2UART_readGpioState);
+EXPORT_SYMBOL_GPL(I2C2UART_readGpioChgState);
+EXPORT_SYMBOL_GPL(I2C2UART_changeGpioState);
