@@ -56,7 +56,9 @@
 #include "optics/budget/zel_pcm.h"
 #include "optics/compass/zel_compass.h"
 #include "optics/dac/zel_dac.h"
+#include "optics/fan/zel_fan.h"
 #include "optics/gps/zel_gps.h"
+#include "optics/heat/zel_heat.h"
 #include "optics/imu/zel_imu.h"
 #include "optics/ircut/zel_ircut.h"
 #include "optics/iris/zel_iris.h"
@@ -64,6 +66,7 @@
 #include "optics/ptz/zel_ptz.h"
 #include "optics/radiometry/zel_radioMetryModule.h"
 #include "optics/rain/zel_rainSensor.h"
+#include "optics/temp/zel_temp.h"
 
 namespace zel {
 namespace {
@@ -100,6 +103,8 @@ constexpr WalkRow kRows[] = {
     /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
                               {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},
+    /*  24 */ {Temp,          {ZEL_tmp431Init, ZEL_tmp468Init, ZEL_tmp75Init, ZEL_tmpMcuInit, ZEL_tempInit},
+                              {ZEL_tempExit, ZEL_tmpMcuExit, ZEL_tmp75Exit, ZEL_tmp468Exit, ZEL_tmp431Exit}},
     /*  25 */ {ModuleId{25},  {}, {}},
     /*  26 */ {ModuleId::Adc, {ZEL_adcInit}, {ZEL_adcDeinit}},
     /*  27 */ {Tavro,         {ZEL_tavroInit}, {ZEL_tavroDeinit}},
@@ -141,6 +146,9 @@ constexpr WalkRow kRows[] = {
                               {ZEL_pwmIrisExit, ZEL_dacIrisExit, ZEL_irisbd6735Exit, ZEL_irisExit}},
     /*  67 */ {UsbDev,        {"ZEL_MODULE_USBDEV", ZEL_UsbDevInit}, {ZEL_UsbDevExit}},
     /*  68 */ {Flash,         {ZEL_FlashInit}, {ZEL_FlashExit}},
+    /*  69 */ {Heat,          {ZEL_mcuHeatInit, ZEL_tempHeatInit, ZEL_heatInit},
+                              {ZEL_mcuHeatExit, ZEL_tempHeatExit, ZEL_heatDeinit}},
+    /*  72 */ {Fan,           {ZEL_fanInit}, {ZEL_fanExit}},
     /*  74 */ {ModuleId{74},  {}, {}, {.unknownAtExit = true}},
     /*  76 */ {Switch,        {ZEL_SWInit}, {ZEL_SWExit}},
     /*  79 */ {Vol,           {ZEL_volInit}, {ZEL_volDeinit}},

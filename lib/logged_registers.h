@@ -16,6 +16,9 @@ struct SetUpStep {
 
 class LoggedRegisters {
 public:
+    constexpr LoggedRegisters() = default;
+    constexpr explicit LoggedRegisters(I2cReadStyle style) : regs_(style) {}
+
     [[nodiscard]] bool create(u32 bus, u32 address, Site site = {});
 
     // "Fail to read"
