@@ -25,9 +25,11 @@ TEST_F(Temp, Read)
     const Cost cost = bus.measure([&, fd = temp.fd()] { return ioctl(fd, ZEL_TEMP_READ, &value); });
     EXPECT_EQ(bytesOf(value), words({25, 500, 0, 0}));
 
+    // This floor has the two copies of the record in it, which weigh a third as much as so short a transfer.
+    Bytes record(sizeof(value));
     Floor floor;
-    floor.i2c(kBus, kAddress, {Floor::write(0), Floor::read(2)});
-    expectNearFloor("temperature: read", cost, bus.measure(floor, cost), 1.5);
+    floor.fromUser(record).i2c(kBus, kAddress, {Floor::write(0), Floor::read(2)}).toUser(record);
+    expectNearFloor("temperature: read (floor with copies)", cost, bus.measure(floor, cost), 1.5);
 
     const KernelDriver driver(board, "lm75", "tmp75", kBus, kAddress);
     bus.preload(0, hex("19 80"));
