@@ -67,6 +67,7 @@
 #include "optics/radiometry/zel_radioMetryModule.h"
 #include "optics/rain/zel_rainSensor.h"
 #include "optics/temp/zel_temp.h"
+#include "optics/smartir/zel_smartIr.h"
 
 namespace zel {
 namespace {
@@ -101,6 +102,8 @@ constexpr WalkRow kRows[] = {
     /*  19 */ {Emac,          {}, {"ZEL_MODULE_EMAC"}},
     /*  20 */ {Wifi,          {ZEL_wifiInit}, {ZEL_wifiExit, "ZEL_MODULE_WIFI"}},
     /*  21 */ {FaceBoard,     {ZEL_faceBoardInit}, {ZEL_faceBoardExit}},
+    /*  22 */ {SmartIr,       {ZEL_socSmartIrInit, ZEL_dacSmartIrInit, ZEL_smartIrInit},
+                              {ZEL_socSmartExit, ZEL_dacSmartExit, ZEL_smartIrDeinit}},
     /*  23 */ {Wdt,           {ZEL_wdtSoftwareInit, ZEL_wdtHardwareInit, ZEL_wdtInit},
                               {ZEL_wdtExit, ZEL_wdtSoftwareExit, ZEL_wdtHardwareExit}},
     /*  24 */ {Temp,          {ZEL_tmp431Init, ZEL_tmp468Init, ZEL_tmp75Init, ZEL_tmpMcuInit, ZEL_tempInit},

@@ -1,6 +1,8 @@
 // Dims flash lights, or switches a set of them by a mask.
 #include "board/led/flash_lights.h"
 
+#include <zel/smart_ir.h>
+
 #include <limits>
 
 #include "board/led/led_duty.h"
@@ -13,21 +15,6 @@ namespace zel {
 namespace {
 
 constexpr u32 kDefaultHertz = 10000;
-
-// What is read here of an entry of the smart IR record.
-struct Lamp {
-    static constexpr u32 kSocPwm = 0;
-    static constexpr u32 kNoFlash = 2;
-
-    u32 type;
-    u32 channel;
-    u32 mode;
-    u32 activeLevel;
-    u8 other0[180];
-    u32 use;
-    u8 other1[120];
-};
-static_assert(sizeof(Lamp) == 320 && offsetof(Lamp, use) == 196);
 
 bool isSetByMask(const ZEL_LedCfg &led)
 {
@@ -68,24 +55,26 @@ bool setsFlashLights(const ZEL_LedCfg &led) { return isFlashLight(led) || isSetB
 int FlashLights::create()
 {
     static constexpr const char *kSite = "LED_flashLightCreate";
-    const auto all = cfgEntries<const Lamp>(ModuleId::SmartIr);
+    const auto all = cfgEntries<const ZEL_SmartIrCfg>(ModuleId::SmartIr);
     if (all.empty()) {
         ZEL_WARN_AT(kSite, "Get smartIr cfg failed!");
         return -1;
     }
 
-    const auto lamps = untilEndMark(atMost(all, slots_.size()), [](const Lamp &l) { return l.type != Lamp::kSocPwm; });
+    const auto lamps =
+        untilEndMark(atMost(all, slots_.size()), [](const ZEL_SmartIrCfg &l) { return l.type != ZEL_SMARTIR_SOC_PWM; });
     for (u32 i = 0; i < lamps.size(); ++i) {
-        const Lamp &lamp = lamps[i];
-        if (lamp.use == Lamp::kNoFlash)
+        const ZEL_SmartIrCfg &lamp = lamps[i];
+        if (lamp.use == ZEL_SMARTIR_USE_IR_ONLY)
             continue;
         Slot &slot = slots_[i];
-        slot.params = {lamp.channel, lamp.mode, lamp.activeLevel};
+        slot.params = {lamp.pwm.channel, lamp.pwm.mode, lamp.pwm.activeLevel};
         if (!slot.pwm.create(slot.params))
-            return ZEL_FAIL_AT(kSite, "Fail to init PWM%d", lamp.channel);
-        if (disable(slot.pwm, lamp.channel, kSite) != 0)
+            return ZEL_FAIL_AT(kSite, "Fail to init PWM%d", lamp.pwm.channel);
+        if (disable(slot.pwm, lamp.pwm.channel, kSite) != 0)
             return -1;
-        ZEL_INFO("flashLight init pwmId: %d,mode: %d,activeLevel: %d", lamp.channel, lamp.mode, lamp.activeLevel);
+        ZEL_INFO("flashLight init pwmId: %d,mode: %d,activeLevel: %d", lamp.pwm.channel, lamp.pwm.mode,
+                 lamp.pwm.activeLevel);
     }
     return 0;
 }

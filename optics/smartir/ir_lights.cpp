@@ -1,0 +1,284 @@
+// Opens the IR lamps and applies requests to them.
+#include "optics/smartir/ir_lights.h"
+
+#include "core/cfg/zel_cfg.h"
+#include "core/hwid/zel_hwid.h"
+#include "lib/log.h"
+#include "optics/budget/zel_pcm.h"
+#include "optics/heat/zel_heat.h"
+#include "optics/smartir/lamp_duty.h"
+
+namespace zel {
+namespace {
+
+// One share, however many lights need it.
+constexpr PcmParam kBudgetShare{.pcmModId = ZEL_PCM_CLIENT_SMART_IR, .power = 100};
+constexpr u32 kBrightDuty = 4000;
+constexpr u32 kRetryMs = 1000;
+
+constexpr u32 kHeatersMayRun = 0;
+constexpr u32 kHeatersSuspended = 1;
+
+constexpr const char *kSetSite = "SmartIR_set";
+constexpr const char *kOpenSite = "SmartIR_open";
+
+const ZEL_PcmCfg *budgetCfg()
+{
+    const auto *cfg = cfgRecord<const ZEL_PcmCfg>(ModuleId::Pcm);
+    if (!cfg)
+        ZEL_INFO("Get pcm cfg failed !");
+    return cfg;
+}
+
+bool needsBudget(const ZEL_SmartIrCfg &cfg, u32 duty)
+{
+    if (cfg.budgetRule == ZEL_SMARTIR_BUDGET_WHEN_BRIGHT)
+        return duty > kBrightDuty && productLine() == ZEL_PRDT_LINE_ELU;
+    return cfg.budgetRule == ZEL_SMARTIR_BUDGET_WHEN_ON && duty != 0;
+}
+
+}  // namespace
+
+// The handler can queue a retry, and both can set the lamps.
+IrLights::~IrLights()
+{
+    shutdownInterrupt_.release();
+    retry_.release();
+    closeLamps();
+}
+
+void IrLights::add(const ZEL_SmartIrCfg &cfg, const SmartIrOps *ops)
+{
+    Light &light = lights_[count_++];
+    light.cfg = &cfg;
+    light.ops = ops;
+}
+
+// ---- Requests ----
+
+int IrLights::SmartIR_set(const SmartIrParam &request)
+{
+    if (request.light >= count_)
+        return ZEL_FAIL("channel is too large!");
+    const Lock lock(mutex_);
+    return apply(request);
+}
+
+int IrLights::apply(SmartIrParam request)
+{
+    Light &light = lights_[request.light];
+    light.lastFrequency = request.frequency;
+    light.lastDuty = request.duty;
+    informHeaters(request.duty);
+    if (!settleBudget(light, request))
+        return 0;
+
+    request.duty = mappedDuty(*light.cfg, request);
+    if (lambency_)
+        request.duty = lambentDuty(request.duty, request.ledType);
+    return drive(light, request);
+}
+
+// Heaters give way to a light that is wanted, even while it cannot be lit.
+void IrLights::informHeaters(u32 duty)
+{
+    if (duty != 0)
+        ZEL_heatSetStatus(kHeatersSuspended);
+    else if (std::ranges::all_of(lights(), [](const Light &light) { return light.lastDuty == 0; }))
+        ZEL_heatSetStatus(kHeatersMayRun);
+}
+
+int IrLights::drive(const Light &light, const SmartIrParam &request)
+{
+    for (const DriverState &lamp : atMost(light.lamps, light.lampCount)) {
+        {
+            const Lock lock(lampMutex_);
+            if (shutDown_) {
+                ZEL_INFO("irShutdown JOQ_TRUE");
+                return 0;
+            }
+            if (light.ops->set(lamp, request) != 0)
+                return ZEL_FAIL_AT(kSetSite, "set smartIr params failed!");
+        }
+        if (light.lampCount > 1 && light.cfg->pwmDelayMs != 0)
+            JOQ_msleep(light.cfg->pwmDelayMs);
+    }
+    return 0;
+}
+
+// ---- The power budget ----
+
+int IrLights::joinBudget()
+{
+    const ZEL_PcmCfg *cfg = budgetCfg();
+    if (!cfg)
+        return 0;
+    if (cfg->smartIrClient != ZEL_PCM_CLIENT_SMART_IR)
+        ZEL_INFO("no smartIR pcm Cfg");
+    else if (PCM_moduleRegister(kBudgetShare) != 0)
+        ZEL_ERROR_AT(kOpenSite, "smartIR pcm init fail");
+    else if (!retry_ && !retry_.create(callback<&IrLights::PCM_Timer>(*this)))
+        return ZEL_FAIL_AT(kOpenSite, "Fail to create triger timer!");
+    return 0;
+}
+
+// False when the request has been parked.
+bool IrLights::settleBudget(Light &light, const SmartIrParam &request)
+{
+    const ZEL_PcmCfg *cfg = budgetCfg();
+    if (!cfg || cfg->smartIrClient != ZEL_PCM_CLIENT_SMART_IR)
+        return true;
+
+    const bool needed = needsBudget(*light.cfg, request.duty);
+    if (needed && PCM_realloc(kBudgetShare) != 0) {
+        ZEL_INFO("ir pcm realloc [%d] fail", request.light);
+        light.parked = request;
+        if (retry_)
+            retry_.queueAfter(kRetryMs);
+        return false;
+    }
+
+    light.parked.reset();
+    light.holdsBudget = needed;
+    if (std::ranges::none_of(lights(), &Light::holdsBudget) && PCM_free(kBudgetShare) != 0)
+        ZEL_ERROR_AT(kSetSite, "SmartIR PCM free fail");
+    return true;
+}
+
+void IrLights::PCM_Timer()
+{
+    const Lock lock(mutex_);
+    for (const Light &light : lights()) {
+        if (light.parked && apply(*light.parked) != 0) {
+            ZEL_ERROR("Fail to set SmartIr failed by timer!");
+            break;
+        }
+    }
+    if (std::ranges::any_of(lights(), [](const Light &light) { return light.parked.has_value(); }))
+        retry_.queueAfter(kRetryMs);
+}
+
+// ---- Opening and closing ----
+
+int IrLights::openLamps(Light &light)
+{
+    ZEL_SmartIrCfg cfg = *light.cfg;
+    if (cfg.external != 0 || cfg.use == ZEL_SMARTIR_USE_FLASH_ONLY || !light.ops)
+        return 0;
+
+    const bool listed = cfg.type == ZEL_SMARTIR_SOC_PWM && cfg.pwmCount != 0;
+    const u32 count = listed ? cfg.pwmCount : 1;
+    if (count > light.lamps.size())
+        return -1;
+
+    for (; light.lampCount < count; ++light.lampCount) {
+        DriverState &lamp = light.lamps[light.lampCount];
+        if (listed)
+            cfg.pwm.channel = cfg.pwmIds[light.lampCount];
+        if (light.ops->open(cfg, lamp) != 0) {
+            lamp.release();
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// The result is that of the last lamp.
+int IrLights::closeLamps()
+{
+    int result = 0;
+    for (Light &light : lights()) {
+        for (DriverState &lamp : atMost(light.lamps, std::exchange(light.lampCount, 0))) {
+            result = light.ops->close(lamp);
+            lamp.release();
+        }
+    }
+    return result;
+}
+
+int IrLights::openAll()
+{
+    if (joinBudget() != 0)
+        return -1;
+    for (Light &light : lights()) {
+        if (openLamps(light) != 0)
+            return ZEL_FAIL_AT(kOpenSite, "smartIr Dev open failed!");
+    }
+    return armShutdown();
+}
+
+int IrLights::SmartIR_open()
+{
+    const Lock openLock(openMutex_);
+    return opens_.open([this] {
+        const Lock lock(mutex_);
+        if (openAll() != 0) {
+            closeLamps();
+            return -1;
+        }
+        ZEL_heatSetStatus(kHeatersMayRun);
+        return 0;
+    });
+}
+
+// The heaters' status, the budget's share and parked requests outlast it.
+int IrLights::SmartIR_release()
+{
+    const Lock openLock(openMutex_);
+    if (!opens_.release())
+        return 0;
+    shutdownInterrupt_.release();
+    shutdownPin_.release();
+
+    const Lock lock(mutex_);
+    return closeLamps();
+}
+
+// ---- The shutdown input ----
+
+int IrLights::armShutdown()
+{
+    if (count_ == 0 || lights_[0].cfg->shutdown.present != 1)
+        return 0;
+
+    const Gpio gpio(lights_[0].cfg->shutdown.gpio);
+    if (!shutdownPin_.claimInput(gpio))
+        return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioGetPin %d !", gpio.word());
+    if (!shutdownInterrupt_.attach(gpio, VEM_TRIGGER_BOTH, callback<&IrLights::SmartIR_ShutInt>(*this))) {
+        shutdownPin_.release();
+        return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioRegInt %d !", gpio.word());
+    }
+    // In this order no edge is lost.
+    shutdownInterrupt_.enable();
+    followShutdownInput();
+    return 0;
+}
+
+// Forces every lamp off if the input asks for that, or cannot be read; and tells whether it did.
+bool IrLights::followShutdownInput()
+{
+    const u32 activeLevel = lights_[0].cfg->shutdown.level;
+    const Lock lock(lampMutex_);
+    shutDown_ = shutdownPin_.level().value_or(activeLevel) == activeLevel;
+    if (!shutDown_)
+        return false;
+
+    for (u32 index = 0; index < count_; ++index) {
+        const Light &light = lights_[index];
+        for (const DriverState &lamp : atMost(light.lamps, light.lampCount))
+            light.ops->set(lamp, {.frequency = kSmartIrDefaultHertz, .light = static_cast<u8>(index)});
+    }
+    return true;
+}
+
+void IrLights::SmartIR_ShutInt()
+{
+    if (followShutdownInput())
+        return;
+    // Percentage and LED type are not remembered.
+    const Lock lock(mutex_);
+    for (u32 index = 0; index < count_; ++index)
+        apply({lights_[index].lastFrequency, lights_[index].lastDuty, static_cast<u8>(index)});
+}
+
+}  // namespace zel
