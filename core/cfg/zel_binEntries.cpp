@@ -45,11 +45,11 @@ bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<ZEL_KeyCfg> entri
     return true;
 }
 
-bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<TouchpanelEntry> entries)
+bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<ZEL_TouchpanelCfg> entries)
 {
     const CfgReader reader(file, memory);
-    for (TouchpanelEntry &panel : entries) {
-        if (!readName(reader, panel.name) || !reader.read(panel.other))
+    for (ZEL_TouchpanelCfg &panel : entries) {
+        if (!readName(reader, panel.name) || !reader.readBytes(mutableBytesOf(panel).subspan(sizeof(panel.name))))
             return false;
     }
     return true;

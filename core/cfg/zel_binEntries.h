@@ -7,6 +7,7 @@
 
 #include <vem_records.h>
 #include <zel/flash.h>
+#include <zel/touchpanel.h>
 
 #include "lib/arena.h"
 #include "lib/byte_reader.h"
@@ -59,11 +60,6 @@ struct ZEL_MotorCfg {
 static_assert(offsetof(ZEL_MotorCfg, settings.hasExFocus) == 328 && offsetof(ZEL_MotorCfg, settings.exFocus) == 344);
 static_assert(offsetof(ZEL_MotorCfg, common) == 368 && offsetof(ZEL_MotorCfg, chips) == 472);
 
-struct TouchpanelEntry {
-    const char *name;
-    u8 other[216];
-};
-
 struct DispPowerEntry {
     u32 channel;
     u32 type;
@@ -76,7 +72,7 @@ struct DispPowerEntry {
 // Each fills zeroed entries from the file and puts their lists in `memory`. A failure is logged.
 [[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries);
 [[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<ZEL_KeyCfg> entries);
-[[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<TouchpanelEntry> entries);
+[[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<ZEL_TouchpanelCfg> entries);
 [[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries);
 [[nodiscard]] bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<ZEL_FlashCfg> entries);
 

@@ -6,6 +6,7 @@
 #include <zel/led.h>
 #include <zel/mcu.h>
 #include <zel/power.h>
+#include <zel/touchpanel.h>
 
 #include "core/boardinfo/zel_faceBoard.h"
 #include "core/misc/misc_cfg_views.h"
@@ -69,13 +70,13 @@ bool describeTouchKeys(InputVersionInfo &info)
 
 bool describeTouchChips(InputVersionInfo &info)
 {
-    const auto chips = cfgEntries<TouchpanelView>(ModuleId::Touchpanel);
+    const auto chips = cfgEntries<ZEL_TouchpanelCfg>(ModuleId::Touchpanel);
     if (chips.empty()) {
         ZEL_WARN_AT(kMiscIoctl, "Get touchpanel cfg failed!");
         return true;
     }
     info.touchChipCount =
-        untilEndMark(chips, [](const TouchpanelView &chip) { return chip.type == TouchpanelView::kEnd; }).size();
+        untilEndMark(chips, [](const ZEL_TouchpanelCfg &chip) { return chip.chipId == ZEL_TOUCH_CHIP_END; }).size();
 
     const auto getVersions = ZEL_miscGetCbParams().OpTouch_getVersion;
     if (getVersions && getVersions(std::span(info.touchChipVersions)) != 0)

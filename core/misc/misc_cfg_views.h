@@ -36,13 +36,4 @@ struct PstnView {
 };
 static_assert(sizeof(PstnView) == 296);
 
-struct TouchpanelView {
-    static constexpr u32 kEnd = 0xFFFF;
-
-    const char *name;
-    u32 type;
-    u8 other[212];
-};
-static_assert(sizeof(TouchpanelView) == 220);
-
 }  // namespace zel::misc
