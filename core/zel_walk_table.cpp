@@ -51,6 +51,7 @@
 #include "mcu/qe/zel_mcuQe.h"
 #include "mcu/rfcard/zel_rfcard.h"
 #include "mcu/rfid/zel_rfid.h"
+#include "mcu/touch/zel_touchpanel.h"
 #include "mcu/uart/zel_mcuUart.h"
 #include "optics/adc/zel_adc.h"
 #include "optics/budget/zel_pcm.h"
@@ -136,6 +137,8 @@ constexpr WalkRow kRows[] = {
                               {.markerFile = ZEL_FROCK_NAME}},
     /*  49 */ {Lamp,          {ZEL_lampInit}, {ZEL_lampExit}},
     /*  50 */ {Snap,          {ZEL_snapIoInit, "ZEL_MODULE_SNAP"}, {ZEL_snapIoExit, "ZEL_MODULE_SNAP"}},
+    /*  47 */ {Touchpanel,    {"ZEL_MODULE_TOUCHPANEL", ZEL_ft5x0xInit, ZEL_touchpanelInit},
+                              {"ZEL_MODULE_TOUCHPANEL", ZEL_ft5x0xExit, ZEL_touchpanelExit}},
     /*  51 */ {SdkIo,         {}, {}},
     /*  52 */ {AlarmExtend,   {ZEL_alarmMcuInit, ZEL_extendAlarmInit}, {ZEL_alarmMcuExit, ZEL_extendAlarmExit}},
     /*  53 */ {LedEx,         {ZEL_ledExInit}, {ZEL_ledExExit}},
