@@ -131,7 +131,7 @@ int start(TouchpanelChipObj &chip, Site site = {})
 {
     if (!chip.interruptPin.claimInput(Gpio(chip.cfg.interruptGpio)))
         return ZEL_FAIL_AT(site, "Fail to Get pin");
-    if (!chip.interrupt.attach(chip.interruptPin, VEM_TRIGGER_FALLING, callback<FT5X0X_gpioIsr>(chip)))
+    if (!chip.interrupt.attach(Gpio(chip.cfg.interruptGpio), VEM_TRIGGER_FALLING, callback<FT5X0X_gpioIsr>(chip)))
         return ZEL_FAIL_AT(site, "VEM_gpioRegInt failed");
     if (!chip.interrupt.enable()) {
         ZEL_BARE_ERROR("VEM_gpioEnableInt failed! ");
