@@ -13,7 +13,8 @@ public:
     Bytes gyroXy = hex("12 34 fe dc");  // as they lie in the registers
     Bytes accelXy = hex("80 00 00 80");
     u32 samples = 0;
-    u32 lost = 0;  // replaced before they were read to their end
+    u32 lost = 0;              // replaced before they were read to their end
+    std::optional<u32> limit;  // it pauses at this many samples
 
 protected:
     SixAxisChip(std::optional<u32> intPin, u8 gyroReg, u8 accelReg, Bytes (*word)(u16))
@@ -37,6 +38,8 @@ protected:
 private:
     void measure()
     {
+        if (samples == limit)
+            return;
         lost += std::exchange(unread, true) ? 1 : 0;
         ++samples;
         regs.put(gyroReg, gyroXy + word(samples)).put(accelReg, accelXy + word(-samples));

@@ -47,9 +47,12 @@ protected:
         return bytes;
     }
 
-    // Ends the sampling between two samples, and checks both replies byte for byte.
-    void expectLatestSamples(const SixAxisChip &chip, std::array<s16, 4> xy)
+    // Loads, lets the chip take seven samples, and checks both replies byte for byte.
+    void expectLatestSamples(SixAxisChip &chip, std::array<s16, 4> xy)
     {
+        chip.limit = 0;
+        load();
+        chip.limit = 7;
         ASSERT_TRUE(waitUntil([&] { return chip.samples == 7; }));
         sleep(3ms);
         ASSERT_EQ(board.call("IMU_disableInt"), 0);
@@ -106,7 +109,6 @@ TEST_F(ImuMpu6500, SetsTheChipUpAndGivesItsBigEndianSamplesOldestFirst)
 {
     port.gyroRange = 3;
     port.accelRange = 1;
-    load();
     expectLatestSamples(chip, {0x1234, -292, -32768, 128});
     EXPECT_EQ(chip.port().writes(), frames("6b 80 | 6b 00 | 68 07 | 6a 01 | 1b 18 | 1c 08 | 19 09 | 1a 03 | 6b 01 | "
                                            "6c 00 | 37 90 | 38 01 | 37 00 | 38 00"));
@@ -232,7 +234,6 @@ TEST_F(ImuBmi160, SetsTheChipUpAndGivesItsLittleEndianSamples)
     chip.regs[0x02] = 0x01;  // not among the error bits
     chip.regs[0x51] = 0x07;
     chip.regs.put(0x1c, hex("10 a5"));
-    load();
     expectLatestSamples(chip, {0x3412, -8962, 128, -32768});
     EXPECT_EQ(chip.port().writes(),
               frames("6c 00 | 7e b6 | 7e 11 | 7e 15 | 53 09 | 54 10 | 55 00 80 00 | 40 28 | 42 29 | "
