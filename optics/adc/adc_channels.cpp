@@ -63,6 +63,20 @@ int claimPins(AdcChannel &channel)
     return 0;
 }
 
+// A channel configured without a pin has never read as anything but 0.
+std::optional<u32> pinState(const ZEL_AdcCfg &cfg, Site site = {})
+{
+    const Gpio gpio(cfg.levelGpio);
+    if (!gpio.present())
+        return 0;
+    const std::optional<u32> level = gpio.level();
+    if (!level) {
+        ZEL_ERROR_AT(site, "VEM_gpioGetLevel %d failed!", cfg.levelGpio);
+        return std::nullopt;
+    }
+    return *level == cfg.activeLevel ? 1 : 0;
+}
+
 constexpr const char *kOpenSite = "Adc_open";
 constexpr const char *kReleaseSite = "Adc_release";
 
@@ -193,7 +207,7 @@ std::optional<u32> AdcChannels::Adc_getSmarIrState() const
         return std::nullopt;
     }
     if (cfg.type == ZEL_ADC_TYPE_GPIO)
-        return Gpio(cfg.levelGpio).level() == cfg.activeLevel ? 1 : 0;
+        return pinState(cfg);
 
     const std::optional<u32> reading = first().readOrLog();
     if (!reading)

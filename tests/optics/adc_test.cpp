@@ -64,13 +64,23 @@ TEST_F(AdcClass, TurnsReadingsIntoStatesAndKeys)
 TEST_F(AdcClass, TakesAPinForAVoltage)
 {
     load({{.type = 3, .levelGpio = 0x1000 | 20, .activeLevel = 0}});
-    const Device adc("zelAdc");
+    Device adc("zelAdc");
     EXPECT_EQ(read(adc, kState), 1u);
     board.pin(20).drive(true);
     EXPECT_EQ(read(adc, kState), 0u);
     EXPECT_EQ(read(adc, kKey), 0u);
     EXPECT_EQ(read(adc, kValue), 0u);
     EXPECT_EQ(adc.query(kNamed, AdcValueParam{77}).value, 77u);
+
+    board.pin(20).failLevel();
+    EXPECT_EQ(adc.send(kState, AdcValueParam{}), -1) << "0 would be a valid state";
+    EXPECT_TRUE(board.logged("VEM_gpioGetLevel 4116 failed!"));
+    board.pin(20).failLevel(false);
+
+    adc.close();
+    board.unload();
+    load({{.type = 3, .levelGpio = 0xffff, .activeLevel = 0}});
+    EXPECT_EQ(read(Device("zelAdc"), kState), 0u) << "without a pin it is never active";
 }
 
 TEST_F(AdcClass, ServesSeveralChannelsWhileOpen)
