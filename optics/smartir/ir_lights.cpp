@@ -39,10 +39,11 @@ bool needsBudget(const ZEL_SmartIrCfg &cfg, u32 duty)
 
 }  // namespace
 
-// The handler can queue a retry, and both can set the lamps.
+// The handler can queue a restore, and it and the retry can set the lamps.
 IrLights::~IrLights()
 {
     shutdownInterrupt_.release();
+    restore_.release();
     retry_.release();
     closeLamps();
 }
@@ -228,6 +229,7 @@ int IrLights::SmartIR_release()
     if (!opens_.release())
         return 0;
     shutdownInterrupt_.release();
+    restore_.release();
     shutdownPin_.release();
 
     const Lock lock(mutex_);
@@ -244,7 +246,12 @@ int IrLights::armShutdown()
     const Gpio gpio(lights_[0].cfg->shutdown.gpio);
     if (!shutdownPin_.claimInput(gpio))
         return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioGetPin %d !", gpio.word());
+    if (!restore_.create(callback<&IrLights::restoreLights>(*this))) {
+        shutdownPin_.release();
+        return ZEL_FAIL_AT(kOpenSite, "Fail to create restore work !");
+    }
     if (!shutdownInterrupt_.attach(gpio, VEM_TRIGGER_BOTH, callback<&IrLights::SmartIR_ShutInt>(*this))) {
+        restore_.release();
         shutdownPin_.release();
         return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioRegInt %d !", gpio.word());
     }
@@ -271,11 +278,16 @@ bool IrLights::followShutdownInput()
     return true;
 }
 
+// The lamps go dark at once, even while a request or a restore is under way; the restore waits its turn.
 void IrLights::SmartIR_ShutInt()
 {
-    if (followShutdownInput())
-        return;
-    // Percentage and LED type are not remembered.
+    if (!followShutdownInput())
+        restore_.queue();
+}
+
+// Percentage and LED type are not remembered.
+void IrLights::restoreLights()
+{
     const Lock lock(mutex_);
     for (u32 index = 0; index < count_; ++index)
         apply({lights_[index].lastFrequency, lights_[index].lastDuty, static_cast<u8>(index)});

@@ -53,6 +53,7 @@ private:
     int armShutdown();
     bool followShutdownInput();
     void SmartIR_ShutInt();
+    void restoreLights();
 
     // In the order in which they are taken.
     Mutex
@@ -67,6 +68,7 @@ private:
     std::atomic<bool> lambency_ = false;
 
     WorkItem retry_;
+    WorkItem restore_;  // queued by the handler, which must never wait for mutex_
     Pin shutdownPin_;
     PinInterrupt shutdownInterrupt_;  // attached only while the lamps are open, so it may use them without mutex_
 };

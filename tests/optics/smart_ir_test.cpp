@@ -223,6 +223,25 @@ TEST_F(SmartIr, AShutdownCutsIntoASlowRequest)
     EXPECT_TRUE(near(board.pwm(5).state().time - start, 300ms));
 }
 
+TEST_F(SmartIr, AShutdownCutsIntoARestore)
+{
+    load({{.pwm = {0, 0, 1}, .pwmIds = {4, 5, 6}, .pwmCount = 3, .pwmDelayMs = 200, .shutdown = {1, kShutdownPin, 1}}});
+    const Pin shutdown = board.pin(kShutdownPin);
+    shutdown.drive(true);
+    const Device ir("zelSmartIR");
+    set(ir, 0, 5000);
+
+    const Time start = now();
+    shutdown.drive(false);
+    after(300ms, [] { Pin(kShutdownPin).drive(true); });
+    sleep(1s);
+    EXPECT_EQ(board.pwm(5).history().back().duty(), 0u);
+    EXPECT_TRUE(near(board.pwm(5).state().time - start, 300ms));
+    EXPECT_EQ(duty(4) + duty(5), 0u);
+    for (const PwmState &state : board.pwm(6).history())
+        EXPECT_EQ(state.dutyNs, 0u);
+}
+
 TEST_F(SmartIr, TheProcFileDrivesLampsPastTheBypassUntilClosed)
 {
     load({{.pwm = {0, 0, 1}, .ledType = 2, .shutdown = {1, kShutdownPin, 1}}, {.pwm = {1, 0, 1}}});
