@@ -161,7 +161,7 @@ void IrLights::PCM_Timer()
 
 // ---- Opening and closing ----
 
-int IrLights::openLamps(Light &light)
+int IrLights::openLamps(Light &light, bool mayLight)
 {
     ZEL_SmartIrCfg cfg = *light.cfg;
     if (cfg.external != 0 || cfg.use == ZEL_SMARTIR_USE_FLASH_ONLY || !light.ops)
@@ -176,7 +176,7 @@ int IrLights::openLamps(Light &light)
         DriverState &lamp = light.lamps[light.lampCount];
         if (listed)
             cfg.pwm.channel = cfg.pwmIds[light.lampCount];
-        if (light.ops->open(cfg, lamp) != 0) {
+        if (light.ops->open(cfg, lamp, mayLight) != 0) {
             lamp.release();
             return -1;
         }
@@ -199,10 +199,12 @@ int IrLights::closeLamps()
 
 int IrLights::openAll()
 {
-    if (joinBudget() != 0)
+    if (joinBudget() != 0 || claimShutdownInput() != 0)
         return -1;
+    // No lamp is open yet, so this only reads the input.
+    const bool mayLight = !hasShutdownInput() || !followShutdownInput();
     for (Light &light : lights()) {
-        if (openLamps(light) != 0)
+        if (openLamps(light, mayLight) != 0)
             return ZEL_FAIL_AT(kOpenSite, "smartIr Dev open failed!");
     }
     return armShutdown();
@@ -214,6 +216,7 @@ int IrLights::SmartIR_open()
     return opens_.open([this] {
         const Lock lock(mutex_);
         if (openAll() != 0) {
+            shutdownPin_.release();
             closeLamps();
             return -1;
         }
@@ -238,21 +241,27 @@ int IrLights::SmartIR_release()
 
 // ---- The shutdown input ----
 
+bool IrLights::hasShutdownInput() const { return count_ != 0 && lights_[0].cfg->shutdown.present == 1; }
+
+// Before the lamps are opened, so that none of them lights while the input is active.
+int IrLights::claimShutdownInput()
+{
+    const Gpio gpio = hasShutdownInput() ? Gpio(lights_[0].cfg->shutdown.gpio) : Gpio();
+    if (gpio.present() && !shutdownPin_.claimInput(gpio))
+        return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioGetPin %d !", gpio.word());
+    return 0;
+}
+
 int IrLights::armShutdown()
 {
-    if (count_ == 0 || lights_[0].cfg->shutdown.present != 1)
+    if (!hasShutdownInput())
         return 0;
 
     const Gpio gpio(lights_[0].cfg->shutdown.gpio);
-    if (!shutdownPin_.claimInput(gpio))
-        return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioGetPin %d !", gpio.word());
-    if (!restore_.create(callback<&IrLights::restoreLights>(*this))) {
-        shutdownPin_.release();
+    if (!restore_.create(callback<&IrLights::restoreLights>(*this)))
         return ZEL_FAIL_AT(kOpenSite, "Fail to create restore work !");
-    }
     if (!shutdownInterrupt_.attach(gpio, VEM_TRIGGER_BOTH, callback<&IrLights::SmartIR_ShutInt>(*this))) {
         restore_.release();
-        shutdownPin_.release();
         return ZEL_FAIL_AT(kOpenSite, "Fail to VEM_gpioRegInt %d !", gpio.word());
     }
     // In this order no edge is lost.

@@ -47,9 +47,11 @@ private:
     void PCM_Timer();
 
     int openAll();
-    static int openLamps(Light &light);
+    static int openLamps(Light &light, bool mayLight);
     int closeLamps();
 
+    [[nodiscard]] bool hasShutdownInput() const;
+    int claimShutdownInput();
     int armShutdown();
     bool followShutdownInput();
     void SmartIR_ShutInt();

@@ -6,7 +6,8 @@
 namespace zel {
 namespace {
 
-int DAC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp)
+// The output is set to 0, so no lamp lights whatever mayLight says.
+int DAC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp, bool /*mayLight*/)
 {
     if (!lamp.create<ZEL_SmartIrDacCfg>(cfg.dac))
         return -1;

@@ -7,10 +7,11 @@
 
 namespace zel {
 
-// Each returns 0 or -1. The class releases the lamp's state after close(), and after an open() that failed.
+// Each returns 0 or -1. The class releases the lamp's state after close(), and after an open() that failed. An open
+// leaves the lamp dark; without mayLight, while the shutdown input is active, it must not light it even for a moment.
 struct SmartIrOps {
     int (*set)(const DriverState &lamp, const SmartIrParam &request);
-    int (*open)(const ZEL_SmartIrCfg &cfg, DriverState &lamp);
+    int (*open)(const ZEL_SmartIrCfg &cfg, DriverState &lamp, bool mayLight);
     int (*close)(const DriverState &lamp);
 };
 

@@ -11,7 +11,7 @@ constexpr u32 kStartPulseDuty = 8000;
 constexpr u32 kStartPulseMs = 3000;
 
 // The first settings go unchecked: a channel that cannot be set fails each request.
-int SOC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp)
+int SOC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp, bool mayLight)
 {
     Pwm *pwm = lamp.create<Pwm>();
     if (!pwm || !pwm->create(cfg.pwm))
@@ -21,7 +21,7 @@ int SOC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp)
         return ZEL_FAIL("VEM_pwmEnable failed!");
     (void)pwm->setDuty(0);
 
-    if (isProduct("Dravikel") && pwm->setDuty(kStartPulseDuty)) {
+    if (mayLight && isProduct("Dravikel") && pwm->setDuty(kStartPulseDuty)) {
         JOQ_msleep(kStartPulseMs);
         (void)pwm->setDuty(0);
     }

@@ -264,13 +264,22 @@ TEST_F(SmartIr, OneProductsLampsGetAStartPulse)
 {
     board.hwid.product = "Dravikel";
     load({{.pwm = {0, 0, 1}}});
-    const Device ir("zelSmartIR");
+    Device ir("zelSmartIR");
     const std::vector<PwmState> history = board.pwm(0).history();
     ASSERT_GE(history.size(), 2u);
     const PwmState &pulse = history[history.size() - 2];
     EXPECT_EQ(pulse.duty(), 8000u);
     EXPECT_TRUE(near(history.back().time - pulse.time, 3s));
     EXPECT_EQ(duty(0), 0u);
+
+    ir.close();
+    board.unload();
+    load({{.pwm = {0, 0, 1}, .shutdown = {1, kShutdownPin, 1}}});
+    board.pin(kShutdownPin).drive(true);
+    board.pwm(0).clearHistory();
+    const Device dark("zelSmartIR");
+    for (const PwmState &state : board.pwm(0).history())
+        EXPECT_EQ(state.dutyNs, 0u) << "not while the shutdown input is active";
 }
 
 }  // namespace
