@@ -30,6 +30,12 @@ const ZEL_PcmCfg *budgetCfg()
     return cfg;
 }
 
+bool sharesBudget()
+{
+    const ZEL_PcmCfg *cfg = budgetCfg();
+    return cfg && cfg->smartIrClient == ZEL_PCM_CLIENT_SMART_IR;
+}
+
 bool needsBudget(const ZEL_SmartIrCfg &cfg, u32 duty)
 {
     if (cfg.budgetRule == ZEL_SMARTIR_BUDGET_WHEN_BRIGHT)
@@ -65,27 +71,44 @@ int IrLights::SmartIR_set(const SmartIrParam &request)
     return apply(request);
 }
 
+// A light holds the heaters off and takes its part of the budget before its lamps are lit, and lets go of them only
+// once they are dark: a lamp that could not be set may still be lit.
 int IrLights::apply(SmartIrParam request)
 {
     Light &light = lights_[request.light];
+    const u32 wanted = request.duty;
     light.lastFrequency = request.frequency;
-    light.lastDuty = request.duty;
-    informHeaters(request.duty);
-    if (!settleBudget(light, request))
+    light.lastDuty = wanted;
+    if (wanted != 0)
+        holdHeaters(light);
+    const bool budgeted = sharesBudget();
+    if (budgeted && !takeBudget(light, request))
         return 0;
 
     request.duty = mappedDuty(*light.cfg, request);
     if (lambency_)
         request.duty = lambentDuty(request.duty, request.ledType);
-    return drive(light, request);
+    if (drive(light, request) != 0)
+        return -1;
+
+    if (budgeted)
+        releaseBudget(light, needsBudget(*light.cfg, wanted));
+    if (wanted == 0)
+        releaseHeaters(light);
+    return 0;
 }
 
 // Heaters give way to a light that is wanted, even while it cannot be lit.
-void IrLights::informHeaters(u32 duty)
+void IrLights::holdHeaters(Light &light)
 {
-    if (duty != 0)
-        ZEL_heatSetStatus(kHeatersSuspended);
-    else if (std::ranges::all_of(lights(), [](const Light &light) { return light.lastDuty == 0; }))
+    light.holdsHeaters = true;
+    ZEL_heatSetStatus(kHeatersSuspended);
+}
+
+void IrLights::releaseHeaters(Light &light)
+{
+    light.holdsHeaters = false;
+    if (std::ranges::none_of(lights(), &Light::holdsHeaters))
         ZEL_heatSetStatus(kHeatersMayRun);
 }
 
@@ -123,27 +146,30 @@ int IrLights::joinBudget()
     return 0;
 }
 
-// False when the request has been parked.
-bool IrLights::settleBudget(Light &light, const SmartIrParam &request)
+// Before the lamp is driven. False when the request has been parked.
+bool IrLights::takeBudget(Light &light, const SmartIrParam &request)
 {
-    const ZEL_PcmCfg *cfg = budgetCfg();
-    if (!cfg || cfg->smartIrClient != ZEL_PCM_CLIENT_SMART_IR)
-        return true;
-
-    const bool needed = needsBudget(*light.cfg, request.duty);
-    if (needed && PCM_realloc(kBudgetShare) != 0) {
-        ZEL_INFO("ir pcm realloc [%d] fail", request.light);
-        light.parked = request;
-        if (retry_)
-            retry_.queueAfter(kRetryMs);
-        return false;
+    if (needsBudget(*light.cfg, request.duty)) {
+        if (PCM_realloc(kBudgetShare) != 0) {
+            ZEL_INFO("ir pcm realloc [%d] fail", request.light);
+            light.parked = request;
+            if (retry_)
+                retry_.queueAfter(kRetryMs);
+            return false;
+        }
+        light.holdsBudget = true;
     }
-
     light.parked.reset();
-    light.holdsBudget = needed;
+    return true;
+}
+
+// After the lamp has been driven: the share goes back once no light holds a part of it.
+void IrLights::releaseBudget(Light &light, bool needed)
+{
+    if (!needed)
+        light.holdsBudget = false;
     if (std::ranges::none_of(lights(), &Light::holdsBudget) && PCM_free(kBudgetShare) != 0)
         ZEL_ERROR_AT(kSetSite, "SmartIR PCM free fail");
-    return true;
 }
 
 void IrLights::PCM_Timer()

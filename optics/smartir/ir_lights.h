@@ -33,6 +33,7 @@ private:
         u32 lastFrequency = kSmartIrDefaultHertz;
         u32 lastDuty = 0;
         bool holdsBudget = false;
+        bool holdsHeaters = false;           // wanted, or not yet known to be dark: the heaters wait
         std::optional<SmartIrParam> parked;  // refused by the budget, and to be tried again
     };
 
@@ -40,10 +41,12 @@ private:
 
     int apply(SmartIrParam request);
     int drive(const Light &light, const SmartIrParam &request);
-    void informHeaters(u32 duty);
+    void holdHeaters(Light &light);
+    void releaseHeaters(Light &light);
 
     int joinBudget();
-    bool settleBudget(Light &light, const SmartIrParam &request);
+    bool takeBudget(Light &light, const SmartIrParam &request);
+    void releaseBudget(Light &light, bool needed);
     void PCM_Timer();
 
     int openAll();

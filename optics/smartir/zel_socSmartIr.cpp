@@ -28,10 +28,14 @@ int SOC_smartIrOpen(const ZEL_SmartIrCfg &cfg, DriverState &lamp, bool mayLight)
     return 0;
 }
 
+// A dark lamp has no use for its frequency, so one that is refused does not keep the lamp lit.
 int SOC_smartIrSet(Pwm &pwm, const SmartIrParam &request)
 {
-    if (!pwm.setFrequency(request.frequency))
-        return ZEL_FAIL("VEM_pwmSetFreq failed!");
+    if (!pwm.setFrequency(request.frequency)) {
+        ZEL_ERROR("VEM_pwmSetFreq failed!");
+        if (request.duty != 0)
+            return -1;
+    }
     return pwm.setDuty(request.duty) ? 0 : ZEL_FAIL("VEM_pwmSetDutyRation failed!");
 }
 

@@ -5,6 +5,8 @@
 #include <zel/smart_ir.h>
 #include <zel/temp.h>
 
+#include <thread>
+
 #include "tests/chips/aa88347.h"
 #include "tests/chips/thermometers.h"
 
@@ -149,6 +151,34 @@ TEST_F(SmartIr, WaitsForTheBudgetAndForgetsARequestThatWasWithdrawn)
     set(ir, 0, 6000);  // still parked at the unload
 }
 
+TEST_F(SmartIr, GivesBackTheBudgetOnlyOnceTheLampIsDark)
+{
+    fitBudget();
+    load({{.pwm = {0, 0, 1}}, {.pwmIds = {1, 2}, .pwmCount = 2, .pwmDelayMs = 200}});
+    const Device ir("zelSmartIR");
+    const Device pcm("zelPcm");
+    pcm.send(kPcmRegister, PcmParam{0});
+
+    set(ir, 0, 6000);
+    board.pwm(0).failChanges();
+    EXPECT_EQ(set(ir, 0, 0), -1);
+    EXPECT_EQ(pcm.send(kPcmAlloc, PcmParam{0, 1}), -1) << "the lamp may still be lit";
+    board.pwm(0).failChanges(false);
+    EXPECT_EQ(ir.send(kSet, SmartIrParam{.frequency = 0, .duty = 0, .light = 0}), 0)
+        << "a dark lamp needs no frequency";
+    EXPECT_EQ(duty(0), 0u);
+    EXPECT_EQ(pcm.send(kPcmAlloc, PcmParam{0, 100}), 0);
+    pcm.send(kPcmFree, PcmParam{0});
+
+    set(ir, 1, 6000);
+    std::thread off([&] { EXPECT_EQ(set(ir, 1, 0), 0); });
+    EXPECT_TRUE(waitUntil([&] { return duty(1) == 0; }));
+    EXPECT_EQ(pcm.send(kPcmAlloc, PcmParam{0, 1}), -1);
+    EXPECT_EQ(duty(2), 6000u) << "still within the delay";
+    off.join();
+    EXPECT_EQ(pcm.send(kPcmAlloc, PcmParam{0, 100}), 0);
+}
+
 TEST_F(SmartIr, OnNetworkCamerasADimLightNeedsNoBudget)
 {
     board.configure(zel::ModuleId::Pcm, ZEL_PcmCfg{.totalPower = 99, .smartIrClient = 2});
@@ -176,6 +206,11 @@ TEST_F(SmartIr, SuspendsHeatingWhileAnyLightIsOn)
     set(ir, 0, 0);
     sleep(11s);
     EXPECT_FALSE(heater.level());
+    board.pwm(1).failChanges();
+    EXPECT_EQ(set(ir, 1, 0), -1);
+    sleep(11s);
+    EXPECT_FALSE(heater.level()) << "the lamp may still be lit";
+    board.pwm(1).failChanges(false);
     set(ir, 1, 0);
     sleep(11s);
     EXPECT_TRUE(heater.level());
