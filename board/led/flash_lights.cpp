@@ -106,7 +106,6 @@ int FlashLights::program(u32 slot, u32 frequency, u32 duty) const
     static constexpr const char *kSite = "LED_flashLightSetState";
     ZEL_INFO("LED_flashLightSetState id %d, freq %d, dutyRation %d", slot, frequency, duty);
     const auto &[params, pwm] = slots_[slot];
-    duty = channelDuty(params, duty);
 
     if (disable(pwm, params.channel, kSite) != 0)
         return -1;

@@ -1,4 +1,5 @@
-// The duty of an LED on a PWM channel.
+// The duty of an LED on a PWM channel: the share of each period for which it is lit. The channel was created with
+// the LED's active level, so it puts that level on the pin for the duty and needs no inverting here.
 #pragma once
 
 #include <joq.h>
@@ -15,11 +16,5 @@ constexpr u32 dutyOfPercent(u32 percent) { return (percent < kFullPercent ? perc
 
 // The whole is not 0, and no smaller than the part.
 inline u32 dutyOfFraction(u32 part, u32 whole) { return JOQ_divide(u64{VEM_PWM_FULL_DUTY} * part, whole); }
-
-// What the channel is given for an LED that is to be lit for this duty.
-constexpr u32 channelDuty(const VEM_PwmParams &channel, u32 duty)
-{
-    return channel.activeLevel == 0 ? VEM_PWM_FULL_DUTY - duty : duty;
-}
 
 }  // namespace zel

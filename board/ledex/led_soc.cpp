@@ -30,10 +30,9 @@ void showColour(const LedExState &led, u32 colour, Site site = {})
 
 void LED_socGpioSet(const LedExState &led, u32 colour) { showColour(led, led.lit ? colour : 0); }
 
-void LED_pwmSet(const LedExState &led, u32 litDuty)
+void LED_pwmSet(const LedExState &led, u32 duty)
 {
     const u32 frequency = led.cfg->way == ZEL_LED_SET_PWM ? led.cfg->pwm.frequency : led.cfg->gpio.frequency;
-    const u32 duty = channelDuty(*pwmParamsOf(*led.cfg), litDuty);
     if (!led.pwm.disable())
         ZEL_ERROR("Fail to disable PWM.");
     else if (!led.pwm.setFrequency(frequency))

@@ -26,12 +26,8 @@ protected:
                                    Bytes(320).put(0, le32(255)));
     }
 
-    // 0 while it is disabled.
-    u32 duty(u32 channel)
-    {
-        const PwmState state = board.pwm(channel).state();
-        return state.enabled ? state.duty() : 0;
-    }
+    // The share of each period for which the channel's pin is high.
+    u32 high(u32 channel) { return board.pwm(channel).state().highShare(); }
 };
 
 TEST_F(Led, ShowsEachStateOnOneOrTwoPinsOfEitherLevel)
@@ -82,7 +78,7 @@ TEST_F(Led, DimsAFlashLightWithinItsLimits)
 
     for (const auto &[percent, expected] : {std::pair{50U, 4700U}, {150, 6000}, {0, 0}}) {
         EXPECT_EQ(set(512, percent), 0);
-        EXPECT_EQ(duty(4), expected);
+        EXPECT_EQ(high(4), expected);
     }
     EXPECT_EQ(set(525, 50), -1) << "its slot is empty";
     EXPECT_FALSE(board.pwm(3).isClaimed());
@@ -100,14 +96,18 @@ TEST_F(Led, SwitchesFlashLightsByAMaskOverTheLampsOrOverItsOwnEntries)
     fit({led(45, 66).put(28, le32(2000)), multi(2), multi(0), multi(6)});
 
     EXPECT_EQ(set(45, 0b101, 100, 300), 0);
-    EXPECT_THAT((std::array{duty(2), duty(4), duty(5)}), testing::ElementsAre(2500, 0, 7500));
+    EXPECT_THAT((std::array{high(2), high(4), high(5)}), testing::ElementsAre(2500, 0, 7500)) << "the last lit 25 %";
     EXPECT_EQ(board.pwm(2).state().hertz(), 2000U);
 
+    board.pwm(5).clearHistory();
     EXPECT_EQ(set(45, 1, 0x80000000, 0x80000000), 0);
-    EXPECT_EQ(duty(2), 5000U);
+    EXPECT_EQ(high(2), 5000U);
+    for (const PwmState &state : board.pwm(5).history())
+        EXPECT_GE(state.highShare(), 7500U) << "on its way off the active low lamp never shines brighter";
+    EXPECT_EQ(high(5), 10000U);
 
     EXPECT_EQ(set(525, 0b01, 1, 0), -1) << "the third entry's slot is beyond the table";
-    EXPECT_THAT((std::array{duty(2), duty(4)}), testing::ElementsAre(0, 10000));
+    EXPECT_THAT((std::array{high(2), high(4)}), testing::ElementsAre(0, 10000));
 
     EXPECT_EQ(set(kAll, 1), 0);
     EXPECT_EQ(board.pin(66).levels(), "") << "a flash light's pin means nothing";

@@ -61,6 +61,18 @@ protected:
         return shown;
     }
 
+    // What the pin did while the channel was enabled: the share of each period at the high level.
+    std::vector<u32> highShares()
+    {
+        std::vector<u32> shown;
+        for (const PwmState &state : board.pwm(kChannel).history()) {
+            if (state.enabled)
+                shown.push_back(state.highShare());
+        }
+        board.pwm(kChannel).clearHistory();
+        return shown;
+    }
+
     // The pins in the order in which they were lit.
     std::string litOrder()
     {
@@ -156,6 +168,31 @@ TEST_F(LedEx, PinsWithAPwmFadeAndBreathe)
     breath.resize(9);
     EXPECT_THAT(breath, ElementsAre(7500, 5000, 2500, 0, 2500, 5000, 7500, 10000, 7500));
     EXPECT_TRUE(near(times.at(8) - times.at(0), 800ms, 90ms));
+}
+
+TEST_F(LedEx, AnActiveLowChannelLightsItsLedWhileThePinIsLow)
+{
+    fit({onPwm().put(40, le32(0)).put(304, words({100, 300}))});
+    EXPECT_EQ(board.pwm(kChannel).state().highShare(), 10000U) << "it starts off";
+    highShares();
+    EXPECT_EQ(set(kOn, 0, 0, 35), 0);
+    EXPECT_EQ(set(kOff), 0);
+    EXPECT_THAT(highShares(), ElementsAre(6500, 10000));
+    EXPECT_EQ(set(kBlink), 0);
+    sleep(1s);
+    std::vector<u32> blink = highShares();
+    blink.resize(4);
+    EXPECT_THAT(blink, ElementsAre(2000, 10000, 2000, 10000));
+    board.unload();
+
+    fit({onPinsAndPwm().put(152, le32(0))});
+    EXPECT_EQ(board.pwm(kChannel).state().highShare(), 10000U);
+    highShares();
+    EXPECT_EQ(set(kBlink, kGreen, 0, 800), 0);
+    sleep(1s);
+    std::vector<u32> breath = highShares();
+    breath.resize(8);
+    EXPECT_THAT(breath, ElementsAre(7500, 5000, 2500, 0, 2500, 5000, 7500, 10000));
 }
 
 TEST_F(LedEx, RefusesWhatCannotBeShown)

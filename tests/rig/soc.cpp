@@ -104,6 +104,12 @@ u32 PwmState::hertz() const { return periodNs == 0 ? 0 : (std::nano::den + perio
 
 u32 PwmState::duty() const { return periodNs == 0 ? 0 : (u64{dutyNs} * 10000 + periodNs / 2) / periodNs; }
 
+u32 PwmState::highShare() const
+{
+    const u32 active = enabled ? duty() : 0;
+    return inverted ? 10000 - active : active;
+}
+
 Pwm::Pwm(u32 channel) : channel(below(channel, RIG_PWMS, "PWM channel")) {}
 
 PwmState Pwm::state() const

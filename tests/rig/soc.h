@@ -66,6 +66,9 @@ struct PwmState {
 
     [[nodiscard]] u32 hertz() const;  // rounded
     [[nodiscard]] u32 duty() const;   // in 1/10000, rounded
+    // What the wire does: the share of each period for which the pin is high, in 1/10000. Inverted, the duty is the
+    // low part. A disabled channel rests at its inactive level, which inverted is high.
+    [[nodiscard]] u32 highShare() const;
 };
 
 // One of channels 0 to 15.
