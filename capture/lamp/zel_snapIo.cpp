@@ -1,4 +1,5 @@
 // The snapshot inputs. Where the SoC does the capturing they fire the armed lamps; elsewhere the FPGA's are counted.
+#include <joq.h>
 #include <zel/coil.h>
 
 #include "capture/fpga/fpga_link.h"
@@ -16,7 +17,8 @@ namespace {
 
 constexpr const char *kName = "zelsnap";
 constexpr u32 kFlashTimerId = 6;
-constexpr u32 kFlashUs = 8000;
+constexpr u32 kFlashMs = 8;
+constexpr u32 kFlashUs = kFlashMs * 1000;
 constexpr u32 kSyncHalfPeriodMs = 10;
 constexpr u32 kPinAttribute = 2;
 
@@ -25,8 +27,11 @@ class Flash : Immovable {
 public:
     ~Flash()
     {
-        if (timer_)
-            SnapIo_timerCb();
+        if (!timer_)
+            return;
+        const Lock lock(lock_);
+        if (lit_)
+            end();
     }
 
     [[nodiscard]] bool create(std::span<const u32> lampPins, Gpio snapLine)
@@ -42,15 +47,19 @@ public:
         snapLine_.setIfPresent(0);
         driveLamps(lampMask);
         lit_ = true;
+        // Read before the timer starts, on the clock that times it, so that its own expiry is never taken as early.
+        endMs_ = JOQ_getCurTimeInMsec() + kFlashMs;
         if (!timer_.start(kFlashUs))
             end();
     }
 
 private:
+    // The expiry of the previous pulse may wait here on another CPU while a snapshot starts this one: it must not
+    // end it. This pulse's own expiry comes later.
     void SnapIo_timerCb()
     {
         const Lock lock(lock_);
-        if (lit_)
+        if (lit_ && JOQ_getCurTimeInMsec() >= endMs_)
             end();
     }
 
@@ -72,6 +81,7 @@ private:
     Gpio snapLine_;
     Spinlock lock_;  // or the end of one pulse could stop the timer of the next, and leave its lamps on
     bool lit_ = false;
+    u64 endMs_ = 0;  // since boot
     HardwareTimer timer_;
 };
 
