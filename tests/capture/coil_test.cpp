@@ -13,17 +13,16 @@ constexpr u32 kTakeMask = 0xC0044305;
 
 class Coil : public BoardTest {
 protected:
-    void configure(u32 debounceMs)
+    void configure(u32 debounceMs, const Bytes &pins = words({212, 0x1000 + 213, 0xFFFF}))
     {
-        board.configure(zel::ModuleId::Coil,
-                        Bytes(124).put(0, words({212, 0x1000 + 213, 0xFFFF})).put(64, words({debounceMs, 77})));
+        board.configure(zel::ModuleId::Coil, Bytes(124).put(0, pins).put(64, words({debounceMs, 77})));
         board.configure(zel::ModuleId::SdkIo,
                         Bytes(256).put(0, words({214, 0xFFFF})).put(64, words({0x1000 + 215, 0xFFFF})));
     }
 
-    Device start(u32 debounceMs)
+    Device start(u32 debounceMs, const Bytes &pins = words({212, 0x1000 + 213, 0xFFFF}))
     {
-        configure(debounceMs);
+        configure(debounceMs, pins);
         writeFile("/tmp/costRdctFrock", "");
         board.load();
         return Device("zelCoil");
@@ -91,6 +90,43 @@ TEST_F(Coil, LosesNoTriggerUntilTheQueueIsFull)
     const Time before = now();
     EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
     EXPECT_TRUE(near(now() - before, 1s));
+}
+
+TEST_F(Coil, SixteenPinsDebounceEachOnItsOwnAndAFullQueueLosesTheRest)
+{
+    Bytes pins;
+    std::vector<u32> numbers;
+    Bytes falling;
+    for (u32 pin = 240; pin < 256; ++pin) {
+        pins += le32(pin);
+        numbers.push_back(pin);
+        falling += le32(1);
+    }
+    const Device coil = start(20, pins);
+    pulses(255, 1);
+    EXPECT_EQ(coil.query(kTakeMask, Bytes(128)), Bytes(128).put(0, le32(0x8000)));
+    for (u32 pin = 240; pin < 256; ++pin)
+        ASSERT_EQ(coil.send(kSetTrigger, words({pin, 1, 0, 0})), 0);
+
+    // Each round is one falling edge on every pin; the queue holds eight rounds.
+    for (u32 round = 0; round < 9; ++round) {
+        for (const bool level : {true, false}) {
+            for (u32 pin = 240; pin < 256; ++pin)
+                Pin(pin).drive(level);
+        }
+        sleep(30ms);
+    }
+    EXPECT_TRUE(board.logged("Lost io Triger."));
+    for (u32 round = 0; round < 8; ++round) {
+        const Bytes taken = coil.query(kGetTriggers, Bytes(160));
+        std::vector<u32> order;
+        for (u32 i = 0; i < 16; ++i)
+            order.push_back(taken.as<u32>(4 * i));
+        std::ranges::sort(order);  // the timers that expire together may run in any order
+        ASSERT_EQ(order, numbers) << round;
+        ASSERT_EQ(taken.slice(64, 96), falling + le32(16) + Bytes(28));
+    }
+    EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
 }
 
 TEST_F(Coil, TouchesOnlyListedGeneralPins)
