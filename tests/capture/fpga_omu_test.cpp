@@ -129,6 +129,20 @@ TEST_F(FpgaOmu, DiscoveryIsRepeatedUntilItSucceeds)
     EXPECT_EQ(chip.port().trace(), "a5 c0 00 07 00 38 00 00 00 01");
 }
 
+TEST_F(FpgaOmu, AnEmptyBlockTableIsKeptForGood)
+{
+    board.load();
+    chip.regs[0x14] = 0;
+    u32 base = 9;
+    EXPECT_EQ(board.call("ZEL_getFpgaCfg", out(base)), 0);
+    EXPECT_EQ(base, 0U);
+
+    chip.regs[0x14] = 3;
+    chip.port().clear();
+    EXPECT_EQ(send(4, le32(1)), 0);
+    EXPECT_EQ(chip.port().trace(), "a5 c0 00 00 00 38 00 00 00 01") << "at offset 0 of a base that stays 0";
+}
+
 TEST_F(FpgaOmu, DrivesAlarmsAndArmsFlashes)
 {
     const auto &capture = board.attach<OmuFpga>(3, 1);
