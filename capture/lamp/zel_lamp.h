@@ -16,6 +16,10 @@ constexpr auto lampPinsOf(auto &flashLampCfg)
 // The mask of the oldest armed flash; none also when the lamps are not running. Any context.
 [[nodiscard]] std::optional<u32> Lamp_takeMask();
 
+// The end of the flash pulse, which its timer runs. Harmless at any time while the snapshot module runs: it leaves a
+// pulse lit until that pulse's time is up.
+void SnapIo_timerCb();
+
 int ZEL_lampInit();
 int ZEL_lampExit();
 int ZEL_snapIoInit();

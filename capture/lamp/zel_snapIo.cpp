@@ -34,11 +34,11 @@ public:
             end();
     }
 
-    [[nodiscard]] bool create(std::span<const u32> lampPins, Gpio snapLine)
+    [[nodiscard]] bool create(std::span<const u32> lampPins, Gpio snapLine, Callback expiry)
     {
         lampPins_ = lampPins;
         snapLine_ = snapLine;
-        return lock_.create() && timer_.create(kFlashTimerId, callback<&Flash::SnapIo_timerCb>(*this));
+        return lock_.create() && timer_.create(kFlashTimerId, expiry);
     }
 
     void fire(u32 lampMask)
@@ -53,16 +53,16 @@ public:
             end();
     }
 
-private:
-    // The expiry of the previous pulse may wait here on another CPU while a snapshot starts this one: it must not
-    // end it. This pulse's own expiry comes later.
-    void SnapIo_timerCb()
+    // The expiry of the previous pulse may wait for the lock on another CPU while a snapshot starts this one: it must
+    // not end it. This pulse's own expiry comes later.
+    void expire()
     {
         const Lock lock(lock_);
         if (lit_ && JOQ_getCurTimeInMsec() >= endMs_)
             end();
     }
 
+private:
     void end()
     {
         snapLine_.setIfPresent(1);
@@ -183,7 +183,7 @@ int startSoftwareCapture(SnapIo &snap, const ZEL_SnapIoCfg &cfg, const ZEL_LampC
 
     const std::span<const ZEL_SnapPinCfg> entries = atMost(cfg.pins, cfg.pinCount);
     const Gpio snapLine = entries.size() > ZEL_SNAP_LINE_INDEX ? Gpio(entries[ZEL_SNAP_LINE_INDEX].pin) : Gpio();
-    if (!snap.flash.create(lampPinsOf(lamps.flash), snapLine)) {
+    if (!snap.flash.create(lampPinsOf(lamps.flash), snapLine, callback<SnapIo_timerCb>())) {
         ZEL_BARE_ERROR("Fail to create Timer! ");
         return -1;
     }
@@ -223,6 +223,8 @@ int reportNoRecord(Site site = {})
 }
 
 }  // namespace
+
+void SnapIo_timerCb() { gSnapIoObj->flash.expire(); }
 
 int ZEL_snapIoInit()
 {

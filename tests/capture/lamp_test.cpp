@@ -49,6 +49,20 @@ TEST_F(Lamp, EachSnapshotFiresTheNextArmedMaskForEightMilliseconds)
     EXPECT_EQ(arm(1), -1);
 }
 
+TEST_F(Lamp, AnExpiryThatComesLateLeavesTheNextPulseLit)
+{
+    board.load();
+    ASSERT_EQ(arm(1), 0);
+    edge();
+    sleep(2ms);
+    // As when the previous pulse's expiry waited on another CPU until this pulse had begun.
+    board.callInternal<void>("SnapIo_timerCb");
+    sleep(20ms);
+
+    EXPECT_EQ(board.pin(224).levels(), "010");
+    EXPECT_TRUE(near(board.pin(224).pulses(true).at(0), 8ms));
+}
+
 TEST_F(Lamp, AnUnloadEndsARunningPulse)
 {
     board.load();
