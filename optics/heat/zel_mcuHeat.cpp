@@ -27,9 +27,12 @@ TempValue measure(const McuHeater &heater)
     return value;
 }
 
+// The record's channel is a word, of which the microcontroller takes the low byte.
+u32 channelByte(const McuHeater &heater) { return heater.channel & 0xFF; }
+
 bool turn(McuHeater &heater, bool on)
 {
-    if ((on ? MCU_heaterOpen(heater.channel) : MCU_heaterClose(heater.channel)) != 0)
+    if ((on ? MCU_heaterOpen(channelByte(heater)) : MCU_heaterClose(channelByte(heater))) != 0)
         return false;
     heater.isOpenHeat = on ? 1 : 0;
     return true;
@@ -81,8 +84,8 @@ int MCU_heatTramsFrm(McuHeater &heater, const HeatTransformParam &param)
     heater.upperTemp = kByHandUpperTemp;
     heater.floorTemp = kByHandFloorTemp;
     if (param.onOff == 1)
-        return MCU_heaterOpen(heater.channel) == 0 ? 0 : ZEL_FAIL("MCU_heater Open failed!");
-    return MCU_heaterClose(heater.channel) == 0 ? 0 : ZEL_FAIL("MCU_heater close failed!");
+        return MCU_heaterOpen(channelByte(heater)) == 0 ? 0 : ZEL_FAIL("MCU_heater Open failed!");
+    return MCU_heaterClose(channelByte(heater)) == 0 ? 0 : ZEL_FAIL("MCU_heater close failed!");
 }
 
 int MCU_heatInfo(McuHeater &heater)

@@ -214,7 +214,12 @@ TEST_F(Heat, SwitchesThroughTheMicrocontroller)
     auto &mcu = board.attach<I2cMcu>(kBus, I2cMcu::kAddress);
     mcu.answers[1] = hex("00 19");
     describe({onI2c(1)});
-    load({{.type = 3, .upperTemp = 30, .floorTemp = 25, .mcuChannel = 3, .disableSetStatus = 1, .capBits = kHousing}});
+    load({{.type = 3,
+           .upperTemp = 30,
+           .floorTemp = 25,
+           .mcuChannel = 0x103,
+           .disableSetStatus = 1,
+           .capBits = kHousing}});
     const auto sentInARound = [&] {
         mcu.port().clear();
         sleep(kRound);
