@@ -1,6 +1,7 @@
 // A heater on a pin: switched with hysteresis or pulsed at a percentage, and for disks limited in time.
 #include <zel/temp.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "lib/gpio.h"
@@ -44,13 +45,7 @@ struct Output {
 };
 
 struct GpioHeater : Immovable {
-    ~GpioHeater()
-    {
-        powerThread.release();
-        timer.release();
-        if (heatClaim.claimed())
-            heat.turn(false);
-    }
+    ~GpioHeater();
 
     [[nodiscard]] bool underPowerControl() const { return powerCtrlDelay != 0; }
 
@@ -66,21 +61,87 @@ struct GpioHeater : Immovable {
     u32 powerCtrlDelay = 0;                 // ms in a slot
     std::atomic<u32> powerCtrlValue{0};     // per cent
     std::atomic<u32> powerCtrlHeatTime{0};  // slots spent on
-    Mutex slotMutex;                        // guards the next two, and keeps a slot from undoing a cut-off
+    Mutex slotMutex;                        // guards the next two; the heater's pin is written only under it
     u32 duty = 0;                           // the percentage of the present cycle
-    bool slotIsOn = false;
+    bool slotIsOn = false;                  // the pin's level, so that a slot writes only what differs from it
     Thread powerThread;
 };
 
 enum class DiskState { Normal, Heating, Banned, HeldOn };
 
+// The disk heaters share one period. A command and an expiry each hold gDiskMutex for the whole of their work, and
+// take a heater's slotMutex only inside it.
+struct DiskHeaters {
+    [[nodiscard]] std::span<GpioHeater *> heaters() { return std::span(listed).first(count); }
+
+    std::array<GpioHeater *, ZEL_HEAT_MAX_HEATERS> listed{};
+    u32 count = 0;
+    const GpioHeater *timed = nullptr;  // whose timer times the period; the others' are stopped
+};
+
 // All heaters share these.
 constinit std::atomic<s32> gCurTemp{ZEL_TEMP_INVALID};  // whole degrees, from the application
-constinit std::atomic<DiskState> gHeatDiskstate{DiskState::Normal};
-constinit std::atomic<bool> gHeatTimerstate{false};  // a timer has been started
-constinit std::atomic<u32> gHeatOptCnt{0};
-constinit std::array<Output, ZEL_HEAT_MAX_HEATERS> gDiskHeaters;  // filled during the load
-constinit u32 gDiskHeaterCount = 0;
+constinit StaticMutex gDiskMutex;
+constinit DiskHeaters gDiskHeaters;  // under gDiskMutex, as are the next two
+constinit DiskState gHeatDiskstate = DiskState::Normal;
+constinit u32 gHeatOptCnt = 0;
+
+void list(GpioHeater &heater)
+{
+    const Lock lock(gDiskMutex);
+    gDiskHeaters.listed[gDiskHeaters.count++] = &heater;  // no more heaters than entries live at one time
+}
+
+void unlist(const GpioHeater &heater)
+{
+    const Lock lock(gDiskMutex);
+    const auto heaters = gDiskHeaters.heaters();
+    const auto found = std::ranges::find(heaters, &heater);
+    if (found != heaters.end()) {
+        *found = heaters.back();
+        --gDiskHeaters.count;
+    }
+    if (gDiskHeaters.timed == &heater)
+        gDiskHeaters.timed = nullptr;
+}
+
+// Out of the list first, so that no expiry reaches it any more.
+GpioHeater::~GpioHeater()
+{
+    unlist(*this);
+    powerThread.release();
+    timer.release();
+    if (heatClaim.claimed())
+        heat.turn(false);
+}
+
+// ---- The heater's pin ----
+
+// The caller holds slotMutex.
+bool drive(GpioHeater &heater, bool on, Site site = {})
+{
+    if (!heater.heat.gpio.setActive(on, heater.heat.activeLevel)) {
+        ZEL_ERROR_AT(site, "gpio set level %d failed!", heater.heat.gpio.pin());
+        return false;
+    }
+    heater.slotIsOn = on;
+    return true;
+}
+
+bool turn(GpioHeater &heater, bool on, Site site = {})
+{
+    const Lock lock(heater.slotMutex);
+    return drive(heater, on, site);
+}
+
+// Off at once, and until something asks for heat again.
+bool cutOff(GpioHeater &heater, Site site = {})
+{
+    const Lock lock(heater.slotMutex);
+    heater.powerCtrlValue = 0;
+    heater.duty = 0;
+    return drive(heater, false, site);
+}
 
 // ---- Power control ----
 
@@ -90,9 +151,13 @@ void runSlot(GpioHeater &heater, u32 slot)
     if (slot == 0)
         heater.duty = heater.powerCtrlValue;
     const bool on = slot < heater.duty;
-    if (on != std::exchange(heater.slotIsOn, on) && !heater.heat.gpio.setActive(on, heater.heat.activeLevel))
-        ZEL_WARN("gpio set level %d failed!", heater.heat.gpio.pin());
-    if (on)
+    if (on != heater.slotIsOn) {
+        if (heater.heat.gpio.setActive(on, heater.heat.activeLevel))
+            heater.slotIsOn = on;
+        else
+            ZEL_WARN("gpio set level %d failed!", heater.heat.gpio.pin());  // and again in the next slot
+    }
+    if (heater.slotIsOn)
         ++heater.powerCtrlHeatTime;
 }
 
@@ -104,64 +169,75 @@ void ZEL_heatPowerCtrlRunThr(GpioHeater &heater)
     }
 }
 
-// Off at once, and until something asks for heat again.
-void cutOff(GpioHeater &heater, Site site = {})
+// A percentage of 0 ends the present on-phase too.
+bool setPower(GpioHeater &heater, u32 percent)
 {
-    const Lock lock(heater.slotMutex);
-    heater.powerCtrlValue = 0;
-    heater.duty = 0;
-    heater.slotIsOn = false;
-    heater.heat.turn(false, site);
+    if (percent == 0)
+        return cutOff(heater);
+    heater.powerCtrlValue = percent;
+    return true;
 }
 
 // ---- Disk heating ----
 
-void heat_timerCb()
+// Off unless the pin reads off already, and under power control at 0 % until something asks for heat again.
+void endHeating(GpioHeater &heater)
 {
-    DiskState state = DiskState::Heating;
-    if (gHeatDiskstate.compare_exchange_strong(state, DiskState::Banned)) {
-        for (const Output &heat : std::span(gDiskHeaters).first(gDiskHeaterCount)) {
-            if (heat.level() != inverse(heat.activeLevel))
-                heat.turn(false);
-        }
+    const Lock lock(heater.slotMutex);
+    heater.powerCtrlValue = 0;
+    heater.duty = 0;
+    if (heater.heat.level() == inverse(heater.heat.activeLevel))
+        heater.slotIsOn = false;
+    else
+        drive(heater, false);
+}
+
+void heat_timerCb(const GpioHeater &expired)
+{
+    const Lock lock(gDiskMutex);
+    if (&expired != gDiskHeaters.timed)  // stopped as it fired
+        return;
+    if (gHeatDiskstate == DiskState::Heating) {
+        for (GpioHeater *heater : gDiskHeaters.heaters())
+            endHeating(*heater);
+        gHeatDiskstate = DiskState::Banned;
         ZEL_INFO("heat time over ,close heater");
-    } else if (state == DiskState::Banned) {
+    } else if (gHeatDiskstate == DiskState::Banned) {
         gHeatOptCnt = 0;
-        gHeatDiskstate.compare_exchange_strong(state, DiskState::Normal);
+        gHeatDiskstate = DiskState::Normal;
         ZEL_INFO("heat ban time over ,heat func recover ");
     }
 }
 
+// The caller holds gDiskMutex.
 int startDiskPeriod(const GpioHeater &heater)
 {
-    if (gHeatTimerstate && heater.timer.get() && !heater.timer.stop())
+    if (gDiskHeaters.timed && !gDiskHeaters.timed->timer.stop())
         return ZEL_FAIL("stop heat timer failed !");
     if (!heater.timer.start())
         return ZEL_FAIL("start heat timer failed !");
-    gHeatTimerstate = true;
+    gDiskHeaters.timed = &heater;
     gHeatDiskstate = DiskState::Heating;
     return 0;
 }
 
-int heatDisk(const GpioHeater &heater, bool on)
+int heatDisk(GpioHeater &heater, bool on)
 {
-    const DiskState state = gHeatDiskstate;
+    const Lock lock(gDiskMutex);
     if (!on) {
-        if (state != DiskState::HeldOn)
-            heater.heat.turn(false);
+        if (gHeatDiskstate != DiskState::HeldOn)
+            turn(heater, false);
         return 0;
     }
 
-    if (state == DiskState::Normal) {
+    if (gHeatDiskstate == DiskState::Normal) {
         if (startDiskPeriod(heater) != 0)
             return -1;
-    } else if (state != DiskState::Heating || gHeatOptCnt >= kMaxOnCommands) {
+    } else if (gHeatDiskstate != DiskState::Heating || gHeatOptCnt >= kMaxOnCommands) {
         return 0;
     }
     ++gHeatOptCnt;
-    heater.heat.turn(true);
-    if (gHeatDiskstate == DiskState::Banned)  // the period ended during this command
-        heater.heat.turn(false);
+    turn(heater, true);
     return 0;
 }
 
@@ -169,9 +245,12 @@ int heatDisk(const GpioHeater &heater, bool on)
 
 int prepareDisk(GpioHeater &heater, const HeatGpioCfg &cfg)
 {
-    if (!heater.timer.create(callback<heat_timerCb>(), JOQ_TIMER_PERIODIC, kDiskPeriodMs))
+    if (!heater.timer.create(callback<heat_timerCb>(heater), JOQ_TIMER_PERIODIC, kDiskPeriodMs))
         return ZEL_FAIL("Fail to create triger timer!");
-    gHeatDiskstate = DiskState::Normal;
+    {
+        const Lock lock(gDiskMutex);
+        gHeatDiskstate = DiskState::Normal;
+    }
     heater.diskPower = {Gpio(cfg.diskGpio), cfg.diskLevel};
     if (heater.diskPower.gpio.present() && !heater.diskPowerClaim.claimOutput(heater.diskPower.gpio))
         return ZEL_FAIL("get pin %d failed!", heater.diskPower.gpio.pin());
@@ -203,7 +282,7 @@ int TEMP_heatCreate(DriverState &state, const ZEL_HeatCfg &record)
         !heater->powerThread.start("ZEL_heatPowerCtrlRunThr", callback<ZEL_heatPowerCtrlRunThr>(*heater)))
         return ZEL_FAIL("Fail to create power ctrl heat run thread!");
     if (forDisk)
-        gDiskHeaters[gDiskHeaterCount++] = heater->heat;
+        list(*heater);
     return 0;
 }
 
@@ -233,7 +312,7 @@ int TEMP_heatRunThr(GpioHeater &heater)
         if (heater.underPowerControl())
             heater.powerCtrlValue = tooCold ? kRegulatedPercent : 0;
         else
-            heater.heat.turn(tooCold);
+            turn(heater, tooCold);
     }
     return 0;
 }
@@ -259,22 +338,21 @@ int TEMP_heatInfo(GpioHeater &heater)
 int TEMP_heatSet(GpioHeater &heater, u32 value)
 {
     if (!heater.underPowerControl())
-        return heater.heat.turn(value != 0) ? 0 : -1;
-    heater.powerCtrlValue = value;
+        return turn(heater, value != 0) ? 0 : -1;
     ZEL_INFO("heater power is %d%%", value);
-    return 0;
+    return setPower(heater, value) ? 0 : -1;
 }
 
 int workByHand(GpioHeater &heater, const HeatTransformParam &param)
 {
     heater.upperTemp = kByHandUpperTemp;
     heater.floorTemp = kByHandFloorTemp;
-    if (heater.underPowerControl())
-        heater.powerCtrlValue = param.onOff;
-    else if (!heater.heat.turn(param.onOff == 1))
+    if (heater.underPowerControl() ? !setPower(heater, param.onOff) : !turn(heater, param.onOff == 1))
         return -1;
-    if (param.capBits == ZEL_HEAT_CAP_DISK)
+    if (param.capBits == ZEL_HEAT_CAP_DISK) {
+        const Lock lock(gDiskMutex);
         gHeatDiskstate = param.onOff == 1 ? DiskState::HeldOn : DiskState::Normal;
+    }
     return 0;
 }
 

@@ -101,6 +101,28 @@ TEST_F(Heat, PulsesAtItsPercentageUntilItIsCutOff)
     EXPECT_EQ(board.pin(kPin).levels(), "");
 }
 
+TEST_F(Heat, EndsAnOnPhaseAtOnceWhenSetToZero)
+{
+    ZEL_HeatCfg yielding = heater(kPin, 1000);
+    yielding.disableSetStatus = 2;
+    load({yielding});
+    const Device heat("zelHeat");
+    const auto cutsAnOnPhase = [&](const std::function<void()> &request) {
+        EXPECT_TRUE(waitUntil([&] { return board.pin(kPin).level(); }, 12s));
+        request();
+        return !board.pin(kPin).level();
+    };
+
+    EXPECT_EQ(heat.send(kSet, 30), 0);
+    EXPECT_TRUE(cutsAnOnPhase([&] { heat.send(kSet, 0); }));
+    sensor.sense(0);
+    board.callInternal("ZEL_heatSetStatus", 0);
+    EXPECT_TRUE(cutsAnOnPhase([&] { board.callInternal("ZEL_heatSetStatus", 1); }));
+    board.pin(kPin).clearHistory();
+    sleep(3s);
+    EXPECT_EQ(board.pin(kPin).levels(), "");
+}
+
 TEST_F(Heat, WaitsForTheApplicationsTemperatureWithoutAPort)
 {
     ZEL_HeatCfg blind = heater();
@@ -151,6 +173,41 @@ TEST_F(Heat, HeatsDisksForHalfAnHourAndThenRestsAsLong)
     }
     EXPECT_EQ(transform(kByHand, kDisk, 1), 0);
     EXPECT_EQ(command(0), "11");
+}
+
+// Whichever heater starts a period, one timer ends it, and later the ban.
+TEST_F(Heat, TimesEachDiskPeriodByOneTimer)
+{
+    load({diskHeater(kPin), diskHeater(kOtherPin)});
+    const auto command = [&](const char *text) {
+        EXPECT_GT(writeProc(kProcFile, text), 0);
+        return levels({kPin, kOtherPin});
+    };
+    EXPECT_EQ(command("t 0"), "10");
+    sleep(4200s);
+    EXPECT_EQ(command("t 1"), "01");
+    sleep(1795s);
+    EXPECT_EQ(levels({kPin, kOtherPin}), "01");
+    sleep(10s);
+    EXPECT_EQ(levels({kPin, kOtherPin}), "00");
+    sleep(1780s);
+    EXPECT_EQ(command("t 1"), "00");
+    sleep(20s);
+    EXPECT_EQ(command("t 1"), "01");
+}
+
+TEST_F(Heat, EndsDiskHeatingUnderPowerControlToo)
+{
+    ZEL_HeatCfg pulsed = diskHeater(kPin);
+    pulsed.gpio.cycleMs = 60000;  // slots long enough for the half hour to pass quickly
+    load({pulsed});
+    EXPECT_EQ(Device("zelHeat").send(kSet, 30), 0);
+    EXPECT_EQ(transform(kDiskMode, kDisk, 1), 0);
+    sleep(1805s);
+    board.pin(kPin).clearHistory();
+    sleep(150s);
+    EXPECT_EQ(board.pin(kPin).levels(), "");
+    EXPECT_FALSE(board.pin(kPin).level());
 }
 
 TEST_F(Heat, PowersDisksAndTakesProcCommands)
