@@ -25,7 +25,9 @@ TEST_F(Temp, Read)
     const Cost cost = bus.measure([&, fd = temp.fd()] { return ioctl(fd, ZEL_TEMP_READ, &value); });
     EXPECT_EQ(bytesOf(value), words({25, 500, 0, 0}));
 
-    // This floor has the two copies of the record in it, which weigh a third as much as so short a transfer.
+    // The record comes in for its port and goes back with the reading, so this floor copies it both ways, as the flash
+    // and traffic floors copy their data. Without the copies the floor is one short transfer, and the copies, the
+    // class's lock and the device's dispatch alone would take more than half of it again.
     Bytes record(sizeof(value));
     Floor floor;
     floor.fromUser(record).i2c(kBus, kAddress, {Floor::write(0), Floor::read(2)}).toUser(record);
