@@ -79,6 +79,8 @@ int Tw88xxUpgrade::takeErase(Bytes frame)
         return -1;
     imageSize_.reset();
     written_ = 0;
+    restarted_ = false;
+    pushedOn_ = false;
     const u32 size = loadLe32(frame.subspan(kImageSizeOffset));
     if (frame[kEraseLengthOffset] < kMinEraseLength || size > Tw88xxFlash::kCapacity)
         return -1;
@@ -104,10 +106,10 @@ int Tw88xxUpgrade::takeData(Bytes frame)
                                      imageSize);
 }
 
-// The application learns of an incomplete image only by the missing answer.
+// The application learns of an incomplete or misplaced image only by the missing answer.
 int Tw88xxUpgrade::takeEnd(Bytes frame)
 {
-    if (imageSize_ == written_)
+    if (imageSize_ == written_ && !pushedOn_)
         answer(frame);
     imageSize_.reset();
     receiving_ = false;
@@ -125,8 +127,11 @@ int Tw88xxUpgrade::MCUI2C_TW8836FlashErase(u32 size) const
 
 int Tw88xxUpgrade::MCUI2C_TW8836UpgradeRelay(Bytes data, u32 index, u32 imageSize)
 {
-    if (!liesWithin(written_, data.size(), imageSize))
+    if (!liesWithin(written_, data.size(), imageSize)) {
+        // After a restart, a packet that no longer fits shows that the restart pushed the image on.
+        pushedOn_ = pushedOn_ || restarted_;
         return ZEL_FAIL("wrong parameter(total overlong)!");
+    }
     if (data.size() % Tw88xxFlash::kPageSize != 0 && written_ + data.size() < imageSize)
         return ZEL_FAIL("wrong parameter(pkt len wrong)!");
     if (index != 0 && index != expectedIndex_)
@@ -141,6 +146,7 @@ int Tw88xxUpgrade::MCUI2C_TW8836UpgradeRelay(Bytes data, u32 index, u32 imageSiz
     receiving_ = !data.empty() && forEachPiece(written_, data.size(), Tw88xxFlash::kPageSize, write) == 0;
     if (!receiving_)
         return -1;
+    restarted_ = restarted_ || (index == 0 && written_ != 0);
     ++expectedIndex_;
     written_ += data.size();
     return 0;

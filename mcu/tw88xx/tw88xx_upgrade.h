@@ -30,6 +30,9 @@ private:
     u32 written_ = 0;
     u32 expectedIndex_ = 0;
     bool receiving_ = false;  // the packet before was written
+    // Index 0 restarts the count but not the address, so the packets after a restart may land past their place.
+    bool restarted_ = false;  // a packet 0 was written after other bytes
+    bool pushedOn_ = false;   // and then a packet no longer fitted: the image is misplaced
     std::array<u8, 4> answer_{};
     u32 answerLeft_ = 0;  // bytes at its end that are still to be read
 };

@@ -175,6 +175,25 @@ TEST_F(McuTw88xx, NeverAnswersAFailedEraseOrAWrongCrc)
     EXPECT_FALSE(endIsAnswered());
 }
 
+TEST_F(McuTw88xx, NeverAnswersAnImageThatARepeatedFirstPacketPushedOn)
+{
+    const Bytes image = noise(512);
+    startUpgrade(image.size());
+    ASSERT_EQ(write(packet(0, image.slice(0, 256))), 266);
+    ASSERT_EQ(write(packet(0, image.slice(0, 256))), 266);
+    EXPECT_EQ(write(packet(1, image.slice(256))), -1);
+    EXPECT_TRUE(chip.flash.slice(0, 512) == image.slice(0, 256) + image.slice(0, 256));
+    EXPECT_FALSE(endIsAnswered());
+
+    // Without a restart, a packet that does not fit changes nothing.
+    ASSERT_EQ(erase(image.size()), 7);
+    ASSERT_EQ(write(packet(0, image.slice(0, 256))), 266);
+    EXPECT_EQ(write(packet(1, image)), -1);
+    EXPECT_EQ(write(packet(1, image.slice(256))), 266);
+    EXPECT_TRUE(endIsAnswered());
+    EXPECT_TRUE(chip.flash.slice(0, 512) == image);
+}
+
 TEST_F(McuTw88xx, RefusesFramesThatDoNotFitTheImage)
 {
     const Bytes page = noise(256);
