@@ -66,7 +66,10 @@ private:
     int setLineUp(u32 baudRate);
     int requestStart();
     int servePackets();
-    int sendPacket();
+    // Whether the packet brought the boot loader on. One that it asked for before, or that lies past the end of the
+    // file, did not.
+    enum class Served { NewBytes, NothingNew, Failed };
+    Served sendPacket();
 
     McuUartPort &port_;
     const ZelSerialLine &line_;
@@ -199,10 +202,11 @@ int WirelessUpgrade::requestStart()
 }
 
 // Zeros stand in for what lies past the end of the file.
-int WirelessUpgrade::sendPacket()
+WirelessUpgrade::Served WirelessUpgrade::sendPacket()
 {
     ZEL_INFO("send upgrade data pack[%d]", packetNumber_);
-    if (lastNumber_ == packetNumber_)
+    const bool again = lastNumber_ == packetNumber_;
+    if (again)
         ZEL_INFO("request pack[%d] again", packetNumber_);
     else
         lastPosition_ = nextPosition_;
@@ -211,17 +215,23 @@ int WirelessUpgrade::sendPacket()
 
     std::array<u8, kMaxPacketSize> storage{};
     const MutableBytes data = std::span(storage).first(packetSize_);
-    if (!file_.seek(static_cast<s32>(lastPosition_)))
-        return ZEL_FAIL("Fail to seek file.");
-    if (!file_.read(data))
-        return ZEL_FAIL("Fail to read file.");
+    if (!file_.seek(static_cast<s32>(lastPosition_))) {
+        ZEL_ERROR("Fail to seek file.");
+        return Served::Failed;
+    }
+    const std::optional<MutableBytes> read = file_.read(data);
+    if (!read) {
+        ZEL_ERROR("Fail to read file.");
+        return Served::Failed;
+    }
 
     const std::array<u8, kPacketParameterCount> parameters{0, byteOf(packetNumber_, 1), byteOf(packetNumber_, 0)};
     // The boot loader asks again for a packet that did not get there.
     static_cast<void>(port_.MCUUART_Write(Frame(Frame::Packet, parameters, data).bytes()));
-    return 0;
+    return again || read->empty() ? Served::NothingNew : Served::NewBytes;
 }
 
+// A boot loader that asks for nothing new, or for nothing at all, is given up after so many frames in a row.
 int WirelessUpgrade::servePackets()
 {
     for (u32 idleFrames = 0; idleFrames < kMaxIdleFrames && MCUUART_WirelessReceive() == 0;) {
@@ -229,11 +239,13 @@ int WirelessUpgrade::servePackets()
         case State::NothingPending:
             ++idleFrames;
             break;
-        case State::Requested:
-            idleFrames = 0;
-            if (sendPacket() != 0)
+        case State::Requested: {
+            const Served served = sendPacket();
+            if (served == Served::Failed)
                 return -1;
+            idleFrames = served == Served::NewBytes ? 0 : idleFrames + 1;
             break;
+        }
         case State::Succeeded:
             return 0;
         case State::Failed:

@@ -50,6 +50,28 @@ TEST_F(McuWireless, RepeatsUnansweredRequestsAndServesTheLargestPackets)
     EXPECT_EQ(chip.flash, image + Bytes(232));
 }
 
+// The image takes packets 0 to 2.
+TEST_F(McuWireless, GivesUpOnABootLoaderThatAsksForNothingNew)
+{
+    const auto asking = [](std::vector<u16> packets, u32 more, u16 step) {
+        for (u32 count = 0; count < more; ++count)
+            packets.push_back(packets.back() + step);
+        return packets;
+    };
+    const std::tuple<std::vector<u16>, int, const char *> cases[] = {
+        {asking({0}, 49, 0), 0, "the same packet 49 times more"},
+        {asking({0}, 50, 0), -1, "the same packet 50 times more"},
+        {asking({0, 1, 2}, 49, 1), 0, "49 packets past the end"},
+        {asking({0, 1, 2}, 50, 1), -1, "50 packets past the end"},
+    };
+    for (const auto &[packets, result, what] : cases) {
+        chip.packetsToAsk = packets;
+        EXPECT_EQ(upgrade(), result) << what;
+        EXPECT_EQ(chip.baud(), 9600U);
+    }
+    EXPECT_EQ(board.logCount("wait request upgrade err"), 2U);
+}
+
 TEST_F(McuWireless, LeavesTheFirmwareAloneWithoutANewFile)
 {
     chip.version = header.slice(23, 27);
