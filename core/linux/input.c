@@ -27,8 +27,8 @@ static const volatile struct {
     input_free_device,     input_set_abs_params,  input_event,
 };
 
-_Static_assert(ZEL_INPUT_ABS_X == ABS_X && ZEL_INPUT_ABS_Y == ABS_Y && ZEL_INPUT_ABS_PRESSURE == ABS_PRESSURE &&
-                   ZEL_INPUT_BTN_TOUCH == BTN_TOUCH,
+_Static_assert(ZEL_INPUT_EV_ABS == EV_ABS && ZEL_INPUT_ABS_X == ABS_X && ZEL_INPUT_ABS_Y == ABS_Y &&
+                   ZEL_INPUT_ABS_PRESSURE == ABS_PRESSURE && ZEL_INPUT_BTN_TOUCH == BTN_TOUCH,
                "the codes are the kernel's");
 
 struct input_dev *ZEL_inputAllocate(const ZelInputDescription *description)

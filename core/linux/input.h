@@ -17,6 +17,7 @@ typedef struct {
     uint32_t digitizerKeyBits; /* the 32 key codes from BTN_DIGI */
 } ZelInputDescription;
 
+enum { ZEL_INPUT_EV_ABS = 0x03 };
 enum { ZEL_INPUT_ABS_X = 0x00, ZEL_INPUT_ABS_Y = 0x01, ZEL_INPUT_ABS_PRESSURE = 0x18, ZEL_INPUT_BTN_TOUCH = 0x14A };
 
 /* Null without memory, and when the kernel had no input core as this driver loaded. */

@@ -129,8 +129,9 @@ int TOUCHPANEL_inputInit(TouchPanel &panel)
         return -1;
     storeText(panel.inputName.span(), name);
 
-    const ZelInputDescription description{panel.inputName.data(), cfg.phys, cfg.inputBusType, cfg.eventBits,
-                                          cfg.keyBits};
+    // The input core refuses a device that sends absolute events and has no axes.
+    const u32 eventBits = reportsPoints(panel) ? cfg.eventBits : cfg.eventBits & ~(1U << ZEL_INPUT_EV_ABS);
+    const ZelInputDescription description{panel.inputName.data(), cfg.phys, cfg.inputBusType, eventBits, cfg.keyBits};
     input_dev *input = ZEL_inputAllocate(&description);
     if (!input)
         return ZEL_FAIL("input allocate device error");

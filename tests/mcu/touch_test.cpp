@@ -149,9 +149,9 @@ TEST_F(Touch, InInterruptModeReadsOnEdgesAloneAndDropsAPressThatComesTooSoon)
 TEST_F(Touch, ReadsAtMostFivePointsInTheModeThatReportsNone)
 {
     cfg.reportMode = 1;
-    cfg.eventBits = 0x03;
     cfg.interruptMode = 1;
     load();
+    EXPECT_THAT(readProc("/proc/bus/input/devices"), HasSubstr("B: EV=3\n"));  // no EV_ABS, since it has no axes
     const Device input = openEvents();
     sleep(10ms);
     chip.port().clear();
