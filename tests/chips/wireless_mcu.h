@@ -27,7 +27,6 @@ public:
     Bytes flash;
     u32 upgradeBaud = 0;
 
-private:
     void onReceive(ByteView data) override
     {
         pending += data;
@@ -40,6 +39,7 @@ private:
         }
     }
 
+private:
     Bytes answerTo(const Bytes &request)
     {
         switch (request[4]) {

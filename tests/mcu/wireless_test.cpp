@@ -5,14 +5,59 @@
 namespace rig {
 namespace {
 
-class McuWireless : public McuTest {
+constexpr const char *kPort = "/dev/ttyS1";
+
+// The generic microcontroller, with the wireless one behind it on the same line. Frames that start 'Z' 'V' are for
+// the wireless one.
+class GenericAndWirelessMcu : public WirelessMcu, public McuFirmware {
+public:
+    void onReceive(ByteView data) override
+    {
+        pending += data;
+        while (pending.size() >= 3) {
+            const bool wireless = pending[1] == 'V';
+            const size_t length = wireless ? pending[2] + 4U : (pending[1] << 8 | pending[2]) + 5U;
+            if (pending.size() < length)
+                return;
+            const Bytes unit = pending.slice(0, length);
+            pending = pending.slice(length);
+            if (wireless)
+                WirelessMcu::onReceive(unit);
+            else
+                send(onFrame(unit));
+        }
+    }
+
+private:
+    Bytes pending;
+};
+
+// Once it has answered the baud change, the name of its port is a plain file, which cannot be set up as a line.
+class PortGoesAtBaudChange : public WirelessMcu {
+public:
+    void onReceive(ByteView data) override
+    {
+        WirelessMcu::onReceive(data);
+        if (!requests.empty() && requests.back()[4] == 0x45 && std::exchange(portThere, false)) {
+            unlink(kPort);
+            writeFile(kPort, "");
+        }
+    }
+
+private:
+    bool portThere = true;
+};
+
+// On the link of its own, or with the generic microcontroller and its threads in front.
+template <typename Chip, u32 kWireless>
+class WirelessTest : public McuTest {
 protected:
     static constexpr u32 kType = 2;
     static constexpr const char *kPath = "/usr/data/wireless_mcu.bin";
 
-    McuWireless()
+    WirelessTest()
     {
-        describe({onSerial(kType).put(12, le32(9600)).put(44, le32(1))});
+        describe({onSerial(kType).put(12, le32(9600)).put(44, le32(kWireless))});
         board.load();
         writeFile(kPath, header + image);
         chip.packetsToAsk = {0, 1, 2};
@@ -20,10 +65,14 @@ protected:
 
     static int upgrade() { return Device("zelMcu").send(command(36), Request{.type = kType}); }
 
-    WirelessMcu &chip = board.attach<WirelessMcu>("/dev/ttyS1");
+    Chip &chip = board.attach<Chip>(kPort);
     const Bytes header = Bytes(64).put(17, hex("01 02 03 04 05 06") + ascii("0123456789abcdefghiV2.00.00"));
     const Bytes image = noise(250);
 };
+
+using McuWireless = WirelessTest<WirelessMcu, 1>;
+using McuWirelessBehindGeneric = WirelessTest<GenericAndWirelessMcu, 0>;
+using McuWirelessLosingItsPort = WirelessTest<PortGoesAtBaudChange, 1>;
 
 TEST_F(McuWireless, DeliversTheImageThoughPacketsAreAskedForAgain)
 {
@@ -107,6 +156,27 @@ TEST_F(McuWireless, FailsOnABadAnswerAndPutsTheLineBack)
     }
     EXPECT_EQ(upgrade(), 0);
     EXPECT_EQ(board.callInternal("MCU_syncMcu"), 0);
+}
+
+TEST_F(McuWirelessBehindGeneric, TakesTheLineFromTheReceiveThreadAndGivesItBack)
+{
+    ASSERT_EQ(temperature(), 25);
+    ASSERT_EQ(upgrade(), 0);
+    EXPECT_EQ(chip.flash, image + Bytes(50));
+    EXPECT_EQ(chip.WirelessMcu::requests.size(), 7U);
+    EXPECT_EQ(chip.baud(), 9600U);
+
+    sleep(1s);  // the receive thread looks every second whether the upgrade is over
+    EXPECT_EQ(temperature(), 25);
+}
+
+TEST_F(McuWirelessLosingItsPort, EndsWithoutALineAndRefusesWhatNeedsOne)
+{
+    EXPECT_EQ(upgrade(), -1);
+    EXPECT_EQ(board.logCount("no unlocked_ioctl method!!!"), 2U);  // at 115200, and again at the old rate
+    EXPECT_EQ(board.callInternal("MCU_syncMcu"), -1);
+    EXPECT_EQ(upgrade(), -1);
+    EXPECT_TRUE(board.logged("read mcu version err"));
 }
 
 }  // namespace
