@@ -24,6 +24,7 @@ public:
     Bytes cpu = Bytes(256).put(0xEC, hex("01"));  // page 4
     Bytes commands;
     bool answers = true;
+    Bytes eventBeforeAnswers;  // reported ahead of each acknowledgement, as 07 and the alarm inputs are
     Bytes version = hex("01 02 03 04");
 
     Bytes flash = Bytes(3 * 4096, 0x5C);  // its start; the rest is not kept
@@ -65,6 +66,10 @@ private:
         commands.push_back(command);
         if (!answers || halted() || command == 0x02 || command == 0x13)
             return;
+        if (!eventBeforeAnswers.empty()) {
+            cpu.put(0xD0, eventBeforeAnswers);
+            raise();
+        }
         after(3ms, [this, command] {
             cpu.put(0xD0, Bytes{static_cast<u8>(command | 0x80)} + version);
             raise();

@@ -78,6 +78,15 @@ TEST_F(McuTw88xx, TakesNoOldAcknowledgementForANewOne)
     EXPECT_EQ(chip.commands, hex("02 01 09 09 09 09"));
 }
 
+TEST_F(McuTw88xx, WaitsPastAnEventOfTheControllerForTheAcknowledgement)
+{
+    start();
+    chip.eventBeforeAnswers = hex("07 02");
+    EXPECT_EQ(board.call("TW8836_setled", 0, 1), 0);
+    EXPECT_EQ(chip.commands, hex("02 01 09"));
+    EXPECT_TRUE(board.logged("[zel] CMD:07\n[zel] DATA: 2\n"));
+}
+
 TEST_F(McuTw88xx, ServesAlarmsAndLocks)
 {
     chip.answers = false;
