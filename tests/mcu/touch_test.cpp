@@ -252,6 +252,25 @@ TEST_F(Touch, AChipThatDoesNotStartHoldsNothingAndIsNeverCalled)
     EXPECT_EQ(chip.port().count(), 0u);
 }
 
+// The fixture finds whatever a panel that runs out of memory or handles on its way up leaves behind.
+TEST_F(Touch, UnloadsCleanWhicheverAllocationOfTheLoadFailed)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.provide("input-core");
+    board.provide("evdev");
+    configureTouchPanels(board, {cfg});
+    for (u32 nth = 1;; ++nth) {
+        board.failAllocation(nth);
+        board.load();
+        if (!board.allocationFailed())
+            break;
+        board.unload();
+    }
+    board.failAllocation(0);
+    EXPECT_TRUE(Device::exists("input/event0"));
+}
+
 TEST_F(Touch, LoadsOnAKernelWithoutTheInputCore)
 {
     configureTouchPanels(board, {cfg});
