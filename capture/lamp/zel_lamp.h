@@ -16,8 +16,9 @@ constexpr auto lampPinsOf(auto &flashLampCfg)
 // The mask of the oldest armed flash; none also when the lamps are not running. Any context.
 [[nodiscard]] std::optional<u32> Lamp_takeMask();
 
-// The end of the flash pulse, which its timer runs. Harmless at any time while the snapshot module runs: it leaves a
-// pulse lit until that pulse's time is up.
+// The end of the flash pulse, which its timer runs. Where the snapshot inputs fire the lamps (the marker file exists),
+// it is harmless at any time: it leaves a pulse lit until that pulse's time is up. Elsewhere there is no flash to end,
+// and nothing may call it.
 void SnapIo_timerCb();
 
 int ZEL_lampInit();
