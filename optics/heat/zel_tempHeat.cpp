@@ -69,8 +69,8 @@ struct GpioHeater : Immovable {
 
 enum class DiskState { Normal, Heating, Banned, HeldOn };
 
-// The disk heaters share one period. A command and an expiry each hold gDiskMutex for the whole of their work, and
-// take a heater's slotMutex only inside it.
+// The disk heaters share one period: those with the disk bit, of which only a heater with no other bit has a timer. A
+// command and an expiry each hold gDiskMutex for the whole of their work, and take a heater's slotMutex only inside it.
 struct DiskHeaters {
     [[nodiscard]] std::span<GpioHeater *> heaters() { return std::span(listed).first(count); }
 
@@ -281,7 +281,7 @@ int TEMP_heatCreate(DriverState &state, const ZEL_HeatCfg &record)
     if (heater->underPowerControl() &&
         !heater->powerThread.start("ZEL_heatPowerCtrlRunThr", callback<ZEL_heatPowerCtrlRunThr>(*heater)))
         return ZEL_FAIL("Fail to create power ctrl heat run thread!");
-    if (forDisk)
+    if ((record.capBits & ZEL_HEAT_CAP_DISK) != 0)
         list(*heater);
     return 0;
 }

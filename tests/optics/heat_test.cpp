@@ -196,6 +196,18 @@ TEST_F(Heat, TimesEachDiskPeriodByOneTimer)
     EXPECT_EQ(command("t 1"), "01");
 }
 
+// Any heater with the disk bit takes the on-commands of a period that another one started.
+TEST_F(Heat, EndsADiskPeriodOnEveryHeaterThatItTurnedOn)
+{
+    ZEL_HeatCfg alsoHousing = diskHeater(kOtherPin);
+    alsoHousing.capBits = kDisk | kHousing;
+    load({diskHeater(kPin), alsoHousing});
+    EXPECT_EQ(transform(kDiskMode, kDisk, 1), 0);
+    EXPECT_EQ(levels({kPin, kOtherPin}), "11");
+    sleep(1805s);
+    EXPECT_EQ(levels({kPin, kOtherPin}), "00");
+}
+
 TEST_F(Heat, EndsDiskHeatingUnderPowerControlToo)
 {
     ZEL_HeatCfg pulsed = diskHeater(kPin);
