@@ -14,6 +14,8 @@ constexpr s32 kByHandUpperTemp = 60;
 constexpr s32 kByHandFloorTemp = 0;
 
 struct McuHeater {
+    ~McuHeater();
+
     std::atomic<s32> upperTemp;
     std::atomic<s32> floorTemp;
     u32 channel;
@@ -29,6 +31,13 @@ TempValue measure(const McuHeater &heater)
 
 // The record's channel is a word, of which the microcontroller takes the low byte.
 u32 channelByte(const McuHeater &heater) { return heater.channel & 0xFF; }
+
+// Nothing regulates the heater once it is deleted, so it must not stay on.
+McuHeater::~McuHeater()
+{
+    if (MCU_heaterClose(channelByte(*this)) != 0)
+        ZEL_ERROR("MCU_heaterClose!");
+}
 
 bool turn(McuHeater &heater, bool on)
 {

@@ -303,6 +303,10 @@ TEST_F(Heat, SwitchesThroughTheMicrocontroller)
     EXPECT_THAT(sentInARound(), testing::Not(testing::Contains(testing::AnyOf(open, close))));
     writeProc(kProcFile, "r");
     EXPECT_TRUE(board.logged("upperTemp   : 60"));
+
+    mcu.port().clear();
+    board.unload();
+    EXPECT_THAT(mcu.port().writes(), testing::Contains(close)) << "nothing regulates it after the unload";
 }
 
 using Fan = PanelTest;
