@@ -162,6 +162,8 @@ void addPort(TempModule &temp, const ZEL_TempCfg &entry, Site site = {})
 
 extern "C" int TEMP_readTemperature(TempValue *value)
 {
+    if (!value)
+        return ZEL_FAIL("Input params is null !");
     if (!isPortId(value->portId))
         return -1;
     if (const auto temp = gTempModule.use())

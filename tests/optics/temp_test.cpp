@@ -128,6 +128,7 @@ TEST_F(Temp, CountsEachPortOnceAndRefusesBadRequests)
         EXPECT_EQ(temp.ioctl(command, kWildPointer), -1);
     TempValue beyond{.portId = 5};
     EXPECT_EQ(board.call("TEMP_readTemperature", out(beyond)), -1);
+    EXPECT_EQ(board.call("TEMP_readTemperature", nullptr), -1);
 }
 
 }  // namespace
