@@ -187,7 +187,9 @@ void IrLights::PCM_Timer()
 
 // ---- Opening and closing ----
 
-int IrLights::openLamps(Light &light, bool mayLight)
+// The input is read again before each lamp, so that a shutdown that begins during one lamp's start pulse spares the
+// later lamps theirs. Until the input is armed, the lamps counted so far are all that it can reach.
+int IrLights::openLamps(Light &light)
 {
     ZEL_SmartIrCfg cfg = *light.cfg;
     if (cfg.external != 0 || cfg.use == ZEL_SMARTIR_USE_FLASH_ONLY || !light.ops)
@@ -202,6 +204,7 @@ int IrLights::openLamps(Light &light, bool mayLight)
         DriverState &lamp = light.lamps[light.lampCount];
         if (listed)
             cfg.pwm.channel = cfg.pwmIds[light.lampCount];
+        const bool mayLight = !hasShutdownInput() || !followShutdownInput();
         if (light.ops->open(cfg, lamp, mayLight) != 0) {
             lamp.release();
             return -1;
@@ -227,10 +230,8 @@ int IrLights::openAll()
 {
     if (joinBudget() != 0 || claimShutdownInput() != 0)
         return -1;
-    // No lamp is open yet, so this only reads the input.
-    const bool mayLight = !hasShutdownInput() || !followShutdownInput();
     for (Light &light : lights()) {
-        if (openLamps(light, mayLight) != 0)
+        if (openLamps(light) != 0)
             return ZEL_FAIL_AT(kOpenSite, "smartIr Dev open failed!");
     }
     return armShutdown();

@@ -50,7 +50,7 @@ private:
     void PCM_Timer();
 
     int openAll();
-    static int openLamps(Light &light, bool mayLight);
+    int openLamps(Light &light);
     int closeLamps();
 
     [[nodiscard]] bool hasShutdownInput() const;

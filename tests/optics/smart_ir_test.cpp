@@ -317,4 +317,17 @@ TEST_F(SmartIr, OneProductsLampsGetAStartPulse)
         EXPECT_EQ(state.dutyNs, 0u) << "not while the shutdown input is active";
 }
 
+TEST_F(SmartIr, AShutdownDuringAStartPulseSparesTheLaterLampsTheirs)
+{
+    board.hwid.product = "Dravikel";
+    load({{.pwm = {0, 0, 1}, .shutdown = {1, kShutdownPin, 1}}, {.pwmIds = {1, 2}, .pwmCount = 2}});
+    after(1s, [] { Pin(kShutdownPin).drive(true); });
+    const Device ir("zelSmartIR");
+    EXPECT_EQ(board.pwm(0).history().back().duty(), 0u) << "the pulse that had begun ends";
+    for (const u32 channel : {1, 2}) {
+        for (const PwmState &state : board.pwm(channel).history())
+            EXPECT_EQ(state.dutyNs, 0u) << channel;
+    }
+}
+
 }  // namespace
