@@ -88,6 +88,7 @@ bool followPen(TouchPanel &panel, Site site = {})
 
 void TOUCHPANEL_KWorkqueCallBack(TouchPanel &panel)
 {
+    const Lock lock(panel.shared->mutex);
     if (!panel.ready || panel.upgrading) {
         if (panel.penDown)
             liftPen(panel);  // the real release will not be seen

@@ -8,7 +8,7 @@ namespace zel {
 
 // What the panels have in common.
 struct TouchShared {
-    Mutex mutex;  // keeps the state checks and the steps of an upgrade apart
+    Mutex mutex;  // keeps the work items, the state checks and the steps of an upgrade apart
     std::atomic<bool> pointDebug{false};
     std::atomic<u8> pressCount{0};  // runs of the work items since a pen went down
 };

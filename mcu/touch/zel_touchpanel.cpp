@@ -109,6 +109,8 @@ int upgradeStep(u32 chipId, Upgrade step, auto TouchChipOps::*operation, const c
         return -1;
     if (step != Upgrade::GoesOn)
         panel.upgrading = step == Upgrade::Begins;
+    if (step == Upgrade::Begins)
+        panel.chip.work.queue();  // to lift a pen that is down: no interrupt will tell of its release
     return 0;
 }
 

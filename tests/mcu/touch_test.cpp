@@ -235,6 +235,25 @@ TEST_F(Touch, AnUpgradeHasTheChipToItself)
     EXPECT_FALSE(chip.interrupt.interruptEnabled());
 }
 
+// No interrupt comes during the upgrade, so none can tell of the release.
+TEST_F(Touch, AnUpgradeWaitsForTheReadingUnderWayAndThenLiftsThePen)
+{
+    cfg.interruptMode = 1;
+    load();
+    const Device input = openEvents();
+    chip.port().slow(50ms);
+    chip.port().clear();
+    chip.press(1, 2);
+    ASSERT_TRUE(waitUntil([&] { return !chip.port().transfers().empty(); }));
+    ASSERT_EQ(chip.port().trace(), "w 02 r 01");
+
+    EXPECT_EQ(board.callInternal("ZEL_upgradeTouchBegin", 0, 0), 0);
+    chip.port().clear();
+    sleep(300ms);
+    EXPECT_EQ(chip.port().count(), 0u);
+    EXPECT_EQ(events(input), pressAt(1, 2) + kRelease);
+}
+
 TEST_F(Touch, AChipThatDoesNotStartHoldsNothingAndIsNeverCalled)
 {
     chip.port().failAll();
