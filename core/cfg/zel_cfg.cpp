@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/boards/zel_boards.h"
 #include "core/cfg/cfg_store.h"
 #include "core/cfg/zel_binPeripherals.h"
 #include "core/cfg/zel_binSensorCfg.h"
@@ -16,13 +17,46 @@ namespace {
 
 constinit ModuleState<CfgStore> gCfgObj;
 
-// The way out for a board without a usable peripherals.bin.
-int loadBoardTable()
+int boardNotFound()
 {
-    ZEL_ERROR("Not probed, please check it !");
     ZEL_ERROR("Device not found !");
     ZEL_tibWrite(ZEL_TIB_BOARD_NOT_FOUND, 0, 1);
     return -1;
+}
+
+// The way out for a board without a usable peripherals.bin: the compiled table of the identified board.
+int loadBoardTable()
+{
+    ZelPdtInfo product;
+    if (ZEL_hwidGetPdtInfo(&product) != 0) {
+        ZEL_ERROR("Get Prodecut info failed !");
+        return boardNotFound();
+    }
+    const CfgParam *board = nullptr;
+    for (const CfgParam &entry : CFG_getCfgParams()) {
+        if (entry.productLine == 0)
+            break;
+        if (entry.productLine == product.nPrdtLineId && entry.productType == product.productType) {
+            board = &entry;
+            break;
+        }
+    }
+    if (!board) {
+        ZEL_ERROR("Not probed, please check it !");
+        return boardNotFound();
+    }
+
+    ZEL_INFO("Find Product: %s.", ZEL_hwidGetPdtName());
+    ZEL_tibRemove(ZEL_TIB_BOARD_NOT_FOUND);
+    if (ZEL_hwidGetPdtInfo(&product) != 0)
+        return ZEL_FAIL("Get Prodecut info failed !");
+    if (!board->init)
+        return 0;
+    if (const int result = board->init(product); result != 0) {
+        ZEL_ERROR("Cfg init failed !");
+        return result;
+    }
+    return 0;
 }
 
 // One good file is enough to rule out the compiled tables.

@@ -330,6 +330,19 @@ typedef struct HwVersionInfo {
 } HwVersionInfo;
 ASSERT_SIZE(HwVersionInfo, 32);
 
+/* The record of ZEL_MODULE_NETLINK, which is copied out whole. */
+typedef struct NetlinkCfg {
+    uint8_t bytes[28];
+} NetlinkCfg;
+ASSERT_SIZE(NetlinkCfg, 28);
+
+/* The record of ZEL_MODULE_DEV_CFG_INFO. Only its first byte is read. */
+typedef struct ZEL_DevCfgInfo {
+    uint8_t value;
+    uint8_t reserved[31];
+} ZEL_DevCfgInfo;
+ASSERT_SIZE(ZEL_DevCfgInfo, 32);
+
 typedef struct DevCfgSummary {
     uint8_t value; /* the first byte of ZEL_DevCfgInfo */
     uint8_t reserved[63];

@@ -1,0 +1,118 @@
+// The compiled board of the Nepto access-control terminals: indicator LEDs, lamps, light sensor, audio and clock.
+#include <zel/audio.h>
+#include <zel/board_info.h>
+#include <zel/com.h>
+#include <zel/ircut.h>
+#include <zel/ldr.h>
+#include <zel/led.h>
+#include <zel/misc.h>
+#include <zel/reset.h>
+#include <zel/rtc.h>
+#include <zel/sd_card.h>
+#include <zel/smart_ir.h>
+#include <zel/wdt.h>
+
+#include "core/boards/board_table.h"
+#include "core/cfg/zel_binEntries.h"
+#include "lib/log.h"
+
+namespace zel {
+namespace {
+
+constexpr u16 kNone = VEM_GPIO_NONE;
+
+// Identifier 59 has no name and no reader; the terminal carries the record for applications of its own.
+struct TerminalRecord {
+    u8 bytes[256];
+};
+
+constexpr ZEL_RstStateCfg kResetButton{.gpio = 60, .level = 0, .mode = ZEL_RESET_ONE_PIN, .gpio2 = kNone};
+constexpr ZEL_RstSysCfg kReboot{.type = ZEL_REBOOT_WATCHDOG, .gpio = kNone};
+
+constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
+                               .bridgeGpios = {16, 17, kNone, kNone},
+                               .enableGpio = kNone,
+                               .controlGpio = kNone,
+                               .irCtlGpio = kNone,
+                               .detectorGpios = {kNone, kNone}};
+
+// Power, network, card, door and alarm, each on a pin of its own.
+constexpr ZEL_LedCfg indicator(u16 type, u16 gpio)
+{
+    return {.gpio = gpio, .gpio2 = kNone, .type = type, .level = 0, .claim = 1, .ledId = type};
+}
+constexpr std::array<ZEL_LedCfg, 5> kLeds{
+    indicator(1, 69), indicator(2, 70), indicator(3, 71), indicator(4, 72), indicator(5, 73),
+};
+
+constexpr ZEL_ComPortCfg serialPorts()
+{
+    ZEL_ComPortCfg ports{};
+    for (ZEL_ComPort &port : ports.ports)
+        port = {.lines = {{kNone}, {kNone}}, .rs485Gpio = kNone, .portId = ZEL_COM_PORT_END, .changeGpio = kNone};
+    ports.ports[0] = {.lines = {{kNone}, {kNone}}, .rs485Gpio = 30, .portId = 1, .changeGpio = kNone};
+    return ports;
+}
+constexpr ZEL_ComPortCfg kSerialPorts = serialPorts();
+
+constexpr ZEL_SpfCfg kAudio{
+    .codecMask = ZEL_SPF_AK7755,
+    .codecs = {{.i2cBus = 0, .i2cAddr = 0x18, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}}},
+    .controlGpio = kNone,
+    .micInBiasVolGpio = kNone};
+
+constexpr ZEL_RtcCfg kClock{.type = ZEL_RTC_RX8010, .first = {1}, .secondType = ZEL_RTC_NONE, .secondTypeMode = 0};
+
+constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
+
+constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 1, .alarmOutCnt = 1};
+
+constexpr ZEL_SmartIrCfg kNoLight{.type = ZEL_SMARTIR_END};
+constexpr std::array<ZEL_SmartIrCfg, 2> kLamps{{
+    {.pwm = {.channel = 2, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY},
+    kNoLight,
+}};
+
+constexpr ZEL_WdtCfg kWatchdog{.typeMask = 1 << ZEL_WDT_SOC, .feedGpio = kNone};
+
+constexpr TerminalRecord kTerminal{};
+
+constexpr std::array<DispPowerEntry, 2> kDisplayPower{};
+
+constexpr ZEL_LdrCfg kLightSensor{.ldrDrvType = ZEL_LDR_ADC, .thresholdSet = 1, .adc = {.adcId = 2}};
+
+constexpr NetlinkCfg kNetlink{};
+constexpr ZEL_DevCfgInfo kDevCfg{.value = 1};
+
+constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
+    record<8000>(ModuleId::Platform, kEmulatedBuses),
+    record<140>(ModuleId::ResetState, kResetButton),
+    record<136>(ModuleId::ResetSystem, kReboot),
+    record<176>(ModuleId::Ircut, kFilter),
+    record<760>(ModuleId::Led, kLeds),
+    record<692>(ModuleId::ComPort, kSerialPorts),
+    record<148>(ModuleId::Audio, kAudio),
+    record<184>(ModuleId::Rtc, kClock),
+    record<20>(ModuleId::SdCard, kSdCard),
+    record<36>(ModuleId::FaceBoard, kFaceBoard),
+    record<640>(ModuleId::SmartIr, kLamps),
+    record<172>(ModuleId::Wdt, kWatchdog),
+    record<256>(ModuleId{59}, kTerminal),
+    record<200>(ModuleId::DispPower, kDisplayPower),
+    record<264>(ModuleId::Ldr, kLightSensor),
+    record<28>(ModuleId::Netlink, kNetlink),
+    record<32>(ModuleId::DevCfgInfo, kDevCfg),
+});
+
+}  // namespace
+
+// The terminal takes out what its identification says it lacks.
+int ZEL_cfgInit_Nepto(const ZelPdtInfo & /*product*/)
+{
+    BoardTable table(gCfgAllInfo);
+    ZEL_cfgCutdown(table);
+    ZEL_INFO("ZEL_cfgInit_Nepto cfg init");
+    return table.registerTable();
+}
+
+}  // namespace zel
