@@ -10,6 +10,7 @@
 namespace zel {
 namespace {
 
+constexpr u16 kOmu = ZEL_PRDT_LINE_OMU;
 constexpr u16 kJy = ZEL_PRDT_LINE_JY;
 constexpr u16 kQe = ZEL_PRDT_LINE_QE;
 
@@ -17,6 +18,9 @@ constexpr CfgParam gCfgParams[] = {
     {kQe, 0x28, ZEL_cfgInit_Nepto},
     {kJy, 0xA8, ZEL_cfgInit_Hivra},
     {kJy, 0xB9, ZEL_cfgInit_Hivra},
+    {kOmu, 0xE4, ZEL_cfgInit_Jentu},
+    {kOmu, 0xF8, ZEL_cfgInit_Jentu},
+    {kOmu, 0xF9, ZEL_cfgInit_Kulva},
     {},
 };
 

@@ -2,6 +2,7 @@
 #include "tests/chips/ak7755.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/chips/tavro.h"
+#include "tests/chips/thermometers.h"
 #include "tests/rig/rig.h"
 
 using namespace rig;
@@ -43,6 +44,27 @@ Sizes without(Sizes sizes, std::initializer_list<u32> ids)
 }
 
 void hivraChips(Board &board);
+
+const Sizes kJentu{{0, 8000}, {1, 140},  {2, 136},  {7, 304},  {11, 836}, {12, 692}, {17, 184}, {21, 36},
+                   {23, 172}, {24, 368}, {32, 160}, {34, 804}, {39, 200}, {57, 224}, {69, 804}};
+
+void jentuChips(Board &board)
+{
+    board.attach<Rx8010>(1, RxClock::kAddress);
+    board.attach<Tmp75>(6, 0x48).sense(20);
+}
+
+void kulvaChips(Board &board)
+{
+    jentuChips(board);
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+}
+
+Sizes with(Sizes sizes, const Sizes &more)
+{
+    sizes.insert(more.begin(), more.end());
+    return sizes;
+}
 void neptoChips(Board &board)
 {
     board.attach<Rx8010>(1, RxClock::kAddress);
@@ -50,6 +72,10 @@ void neptoChips(Board &board)
 }
 
 const Case kCases[] = {
+    {"Jentu", "Jentu", Hwid::Omu, jentuChips, kJentu},
+    {"Rendow", "Rendow", Hwid::Omu, jentuChips, kJentu},
+    {"JentuOfTypeF8", "Sample-OMU", Hwid::Omu, jentuChips, kJentu},
+    {"Kulva", "Kulva", Hwid::Omu, kulvaChips, with(kJentu, {{15, 148}})},
     // The terminal keeps its SD-card record only where the identification has a card; it has no Wi-Fi record.
     {"Nepto", "Nepto", Hwid::Qe, neptoChips, without(kNepto, {18})},
     {"NeptoWithCardAndWifi", "Nepto", Hwid::Qe, neptoChips, kNepto,
