@@ -1,25 +1,20 @@
 // The compiled board of the Hivra dome cameras: clock, filter, iris, lamps, audio and the analogue HD video link.
 #include <zel/adc.h>
 #include <zel/audio.h>
-#include <zel/com.h>
 #include <zel/ircut.h>
 #include <zel/iris.h>
-#include <zel/reset.h>
-#include <zel/rtc.h>
 #include <zel/sd_card.h>
 #include <zel/smart_ir.h>
 #include <zel/tavro.h>
-#include <zel/wdt.h>
 
-#include "core/boards/board_table.h"
+#include "core/boards/board_parts.h"
 
 namespace zel {
 namespace {
 
-constexpr u16 kNone = VEM_GPIO_NONE;
+using namespace boards;
 
-constexpr ZEL_RstStateCfg kResetButton{.gpio = 60, .level = 0, .mode = ZEL_RESET_ONE_PIN, .gpio2 = kNone};
-constexpr ZEL_RstSysCfg kReboot{.type = ZEL_REBOOT_WATCHDOG, .gpio = kNone};
+constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 
 constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
                                .bridgeGpios = {16, 17, kNone, kNone},
@@ -28,19 +23,7 @@ constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
                                .irCtlGpio = kNone,
                                .detectorGpios = {kNone, kNone}};
 
-constexpr ZEL_ComPortCfg serialPorts()
-{
-    ZEL_ComPortCfg ports{};
-    for (ZEL_ComPort &port : ports.ports)
-        port = {.lines = {{kNone}, {kNone}}, .rs485Gpio = kNone, .portId = ZEL_COM_PORT_END, .changeGpio = kNone};
-    ports.ports[0] = {.lines = {{kNone}, {kNone}},
-                      .rs485Gpio = 30,
-                      .function = ZEL_COM_FUNCTION_PTZ,
-                      .portId = 1,
-                      .changeGpio = kNone};
-    return ports;
-}
-constexpr ZEL_ComPortCfg kSerialPorts = serialPorts();
+constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30, ZEL_COM_FUNCTION_PTZ)});
 
 constexpr ZEL_SpfCfg kAudio{
     .codecMask = ZEL_SPF_AK7755,
@@ -48,7 +31,7 @@ constexpr ZEL_SpfCfg kAudio{
     .controlGpio = kNone,
     .micInBiasVolGpio = kNone};
 
-constexpr ZEL_RtcCfg kClock{.type = ZEL_RTC_RX8010, .first = {1}, .secondType = ZEL_RTC_NONE, .secondTypeMode = 0};
+constexpr ZEL_RtcCfg kClock = rx8010(1);
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
@@ -57,8 +40,6 @@ constexpr std::array<ZEL_SmartIrCfg, 2> kLamps{{
     {.pwm = {.channel = 2, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY},
     kNoLight,
 }};
-
-constexpr ZEL_WdtCfg kWatchdog{.typeMask = 1 << ZEL_WDT_SOC, .feedGpio = kNone};
 
 constexpr ZEL_AdcCfg kLight{.adcId = 0,
                             .type = ZEL_ADC_TYPE_VALUE,
@@ -87,14 +68,14 @@ constexpr ZEL_IrisCfg kIris{
 constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<8000>(ModuleId::Platform, kEmulatedBuses),
     record<140>(ModuleId::ResetState, kResetButton),
-    record<136>(ModuleId::ResetSystem, kReboot),
+    record<136>(ModuleId::ResetSystem, kWatchdogReboot),
     record<176>(ModuleId::Ircut, kFilter),
     record<692>(ModuleId::ComPort, kSerialPorts),
     record<148>(ModuleId::Audio, kAudio),
     record<184>(ModuleId::Rtc, kClock),
     record<20>(ModuleId::SdCard, kSdCard),
     record<640>(ModuleId::SmartIr, kLamps),
-    record<172>(ModuleId::Wdt, kWatchdog),
+    record<172>(ModuleId::Wdt, kSocWatchdog),
     record<64>(ModuleId::Adc, kLight),
     record<232>(ModuleId::Tavro, kVideoLink),
     record<160>(ModuleId::Iris, kIris),

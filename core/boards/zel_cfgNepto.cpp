@@ -1,33 +1,27 @@
 // The compiled board of the Nepto access-control terminals: indicator LEDs, lamps, light sensor, audio and clock.
 #include <zel/audio.h>
 #include <zel/board_info.h>
-#include <zel/com.h>
 #include <zel/ircut.h>
 #include <zel/ldr.h>
-#include <zel/led.h>
 #include <zel/misc.h>
-#include <zel/reset.h>
-#include <zel/rtc.h>
 #include <zel/sd_card.h>
 #include <zel/smart_ir.h>
-#include <zel/wdt.h>
 
-#include "core/boards/board_table.h"
+#include "core/boards/board_parts.h"
 #include "core/cfg/zel_binEntries.h"
 #include "lib/log.h"
 
 namespace zel {
 namespace {
 
-constexpr u16 kNone = VEM_GPIO_NONE;
+using namespace boards;
 
 // Identifier 59 has no name and no reader; the terminal carries the record for applications of its own.
 struct TerminalRecord {
     u8 bytes[256];
 };
 
-constexpr ZEL_RstStateCfg kResetButton{.gpio = 60, .level = 0, .mode = ZEL_RESET_ONE_PIN, .gpio2 = kNone};
-constexpr ZEL_RstSysCfg kReboot{.type = ZEL_REBOOT_WATCHDOG, .gpio = kNone};
+constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 
 constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
                                .bridgeGpios = {16, 17, kNone, kNone},
@@ -36,24 +30,12 @@ constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
                                .irCtlGpio = kNone,
                                .detectorGpios = {kNone, kNone}};
 
-// Power, network, card, door and alarm, each on a pin of its own.
-constexpr ZEL_LedCfg indicator(u16 type, u16 gpio)
-{
-    return {.gpio = gpio, .gpio2 = kNone, .type = type, .level = 0, .claim = 1, .ledId = type};
-}
+// Power, network, card, door and alarm.
 constexpr std::array<ZEL_LedCfg, 5> kLeds{
-    indicator(1, 69), indicator(2, 70), indicator(3, 71), indicator(4, 72), indicator(5, 73),
+    gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72), gpioLed(5, 73),
 };
 
-constexpr ZEL_ComPortCfg serialPorts()
-{
-    ZEL_ComPortCfg ports{};
-    for (ZEL_ComPort &port : ports.ports)
-        port = {.lines = {{kNone}, {kNone}}, .rs485Gpio = kNone, .portId = ZEL_COM_PORT_END, .changeGpio = kNone};
-    ports.ports[0] = {.lines = {{kNone}, {kNone}}, .rs485Gpio = 30, .portId = 1, .changeGpio = kNone};
-    return ports;
-}
-constexpr ZEL_ComPortCfg kSerialPorts = serialPorts();
+constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30)});
 
 constexpr ZEL_SpfCfg kAudio{
     .codecMask = ZEL_SPF_AK7755,
@@ -61,7 +43,7 @@ constexpr ZEL_SpfCfg kAudio{
     .controlGpio = kNone,
     .micInBiasVolGpio = kNone};
 
-constexpr ZEL_RtcCfg kClock{.type = ZEL_RTC_RX8010, .first = {1}, .secondType = ZEL_RTC_NONE, .secondTypeMode = 0};
+constexpr ZEL_RtcCfg kClock = rx8010(1);
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
@@ -72,8 +54,6 @@ constexpr std::array<ZEL_SmartIrCfg, 2> kLamps{{
     {.pwm = {.channel = 2, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY},
     kNoLight,
 }};
-
-constexpr ZEL_WdtCfg kWatchdog{.typeMask = 1 << ZEL_WDT_SOC, .feedGpio = kNone};
 
 constexpr TerminalRecord kTerminal{};
 
@@ -87,7 +67,7 @@ constexpr ZEL_DevCfgInfo kDevCfg{.value = 1};
 constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<8000>(ModuleId::Platform, kEmulatedBuses),
     record<140>(ModuleId::ResetState, kResetButton),
-    record<136>(ModuleId::ResetSystem, kReboot),
+    record<136>(ModuleId::ResetSystem, kWatchdogReboot),
     record<176>(ModuleId::Ircut, kFilter),
     record<760>(ModuleId::Led, kLeds),
     record<692>(ModuleId::ComPort, kSerialPorts),
@@ -96,7 +76,7 @@ constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<20>(ModuleId::SdCard, kSdCard),
     record<36>(ModuleId::FaceBoard, kFaceBoard),
     record<640>(ModuleId::SmartIr, kLamps),
-    record<172>(ModuleId::Wdt, kWatchdog),
+    record<172>(ModuleId::Wdt, kSocWatchdog),
     record<256>(ModuleId{59}, kTerminal),
     record<200>(ModuleId::DispPower, kDisplayPower),
     record<264>(ModuleId::Ldr, kLightSensor),

@@ -1,8 +1,16 @@
 // The compiled boards: each product of the board list starts its board without a peripherals.bin.
+#include <zel/alarm.h>
+#include <zel/com.h>
+#include <zel/imu.h>
+#include <zel/uart_bridge.h>
+
 #include "tests/chips/ak7755.h"
+#include "tests/chips/fpga.h"
+#include "tests/chips/inertial.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/chips/tavro.h"
 #include "tests/chips/thermometers.h"
+#include "tests/chips/uart_bridges.h"
 #include "tests/rig/rig.h"
 
 using namespace rig;
@@ -11,30 +19,15 @@ namespace {
 
 using Sizes = std::map<u32, u32>;  // record identifier: size in bytes
 
-constexpr u32 kConfigPin = 8;
+constexpr u32 kVersionPin = 8;
+constexpr const char *kSwitchMarker = "/var/tmp/A1B1SupportSwitch";
 
-// The chips that a compiled board names, so that each of its modules can start.
-void hivraChips(Board &board)
+Sizes with(Sizes sizes, const Sizes &more)
 {
-    board.attach<Rx8010>(1, RxClock::kAddress);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
+    for (const auto &[id, size] : more)
+        sizes[id] = size;
+    return sizes;
 }
-
-struct Case {
-    const char *name;  // of the test
-    const char *product;
-    u32 line;
-    void (*chips)(Board &board);
-    Sizes records;
-    void (*variant)(Board &board) = [](Board &) {};
-};
-
-const Sizes kHivra{{0, 8000}, {1, 140},  {2, 136},  {4, 176}, {12, 692}, {15, 148}, {17, 184},
-                   {18, 20},  {22, 640}, {23, 172}, {26, 64}, {27, 232}, {66, 160}};
-
-const Sizes kNepto{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 760},  {12, 692},  {15, 148}, {17, 184}, {18, 20},
-                   {21, 36},  {22, 640}, {23, 172}, {59, 256}, {60, 200}, {107, 264}, {112, 28}, {113, 32}};
 
 Sizes without(Sizes sizes, std::initializer_list<u32> ids)
 {
@@ -43,48 +36,176 @@ Sizes without(Sizes sizes, std::initializer_list<u32> ids)
     return sizes;
 }
 
-void hivraChips(Board &board);
+// One u32 of a record in the store, where a variant puts a record of its own in place of the table's.
+struct Word {
+    u32 id;
+    size_t offset;
+    u32 value;
+};
+
+// The chips that a compiled board names, so that each of its modules can start. Each returns the I2C chips that must
+// hear from the driver at load; the codec and the video link wait for their devices to be used.
+using Chips = std::vector<std::pair<u32, u32>> (*)(Board &board);
+
+std::vector<std::pair<u32, u32>> clockAndCodec(Board &board)
+{
+    board.attach<Rx8010>(1, RxClock::kAddress);
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+    return {{1, RxClock::kAddress}};
+}
+
+std::vector<std::pair<u32, u32>> hivraChips(Board &board)
+{
+    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
+    return clockAndCodec(board);
+}
+
+std::vector<std::pair<u32, u32>> jentuChips(Board &board)
+{
+    board.attach<Rx8010>(1, RxClock::kAddress);
+    board.attach<Tmp75>(6, 0x48).sense(20);
+    return {{1, RxClock::kAddress}, {6, 0x48}};
+}
+
+std::vector<std::pair<u32, u32>> kulvaChips(Board &board)
+{
+    auto chips = jentuChips(board);
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+    return chips;
+}
+
+std::vector<std::pair<u32, u32>> traffic(Board &board)
+{
+    board.attach<FpgaRegisters>(3, 0);
+    board.attach<FpgaConfigPort>(3, 1, 4096);
+    auto chips = jentuChips(board);
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+    return chips;
+}
+
+// A board of the later hardware version, with the UART bridge on bus 4 and the IMU on bus 7.
+std::vector<std::pair<u32, u32>> crovuChips(Board &board)
+{
+    board.pin(kVersionPin).drive(true);
+    auto chips = traffic(board);
+    board.attach<OnI2c<Sc16is752>>(4, 0x48, 124);
+    board.attach<Mpu6500>(7, 0x68, 192);
+    chips.insert(chips.end(), {{4, 0x48}, {7, 0x68}});
+    return chips;
+}
+
+std::vector<std::pair<u32, u32>> crovuVersion0Chips(Board &board)
+{
+    board.pin(kVersionPin).drive(false);
+    auto chips = traffic(board);
+    board.attach<OnI2c<Sc16is752>>(5, 0x49, 123);
+    board.attach<Mpu6500>(5, 0x68, 193);
+    chips.insert(chips.end(), {{5, 0x49}, {5, 0x68}});
+    return chips;
+}
+
+struct Case {
+    const char *name;  // of the test
+    const char *product;
+    u32 line;
+    Chips chips;
+    Sizes records;
+    void (*variant)(Board &board) = nullptr;
+    std::vector<Word> words = {};
+    std::vector<const char *> logged = {};
+    std::vector<const char *> notLogged = {};
+};
+
+const Sizes kNepto{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 760},  {12, 692},  {15, 148}, {17, 184}, {18, 20},
+                   {21, 36},  {22, 640}, {23, 172}, {59, 256}, {60, 200}, {107, 264}, {112, 28}, {113, 32}};
+
+const Sizes kHivra{{0, 8000}, {1, 140},  {2, 136},  {4, 176}, {12, 692}, {15, 148}, {17, 184},
+                   {18, 20},  {22, 640}, {23, 172}, {26, 64}, {27, 232}, {66, 160}};
 
 const Sizes kJentu{{0, 8000}, {1, 140},  {2, 136},  {7, 304},  {11, 836}, {12, 692}, {17, 184}, {21, 36},
                    {23, 172}, {24, 368}, {32, 160}, {34, 804}, {39, 200}, {57, 224}, {69, 804}};
 
-void jentuChips(Board &board)
-{
-    board.attach<Rx8010>(1, RxClock::kAddress);
-    board.attach<Tmp75>(6, 0x48).sense(20);
-}
+const Sizes kCrovu{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 304},  {11, 836}, {12, 692}, {14, 1544},
+                   {15, 148}, {17, 184}, {18, 20},  {21, 36},  {23, 172}, {24, 368}, {33, 432}, {34, 2948},
+                   {48, 124}, {49, 384}, {50, 836}, {51, 256}, {57, 224}, {66, 160}, {80, 300}};
 
-void kulvaChips(Board &board)
-{
-    jentuChips(board);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-}
+constexpr size_t kBridgeBus = offsetof(ZEL_I2C2UartParamsCfg, device.i2c.busId);
+constexpr size_t kImuBus = offsetof(ZEL_ImuCfg, port.bus);
+constexpr size_t kPortChange = offsetof(ZEL_ComPortCfg, ports[0].changeGpio);
 
-Sizes with(Sizes sizes, const Sizes &more)
-{
-    sizes.insert(more.begin(), more.end());
-    return sizes;
-}
-void neptoChips(Board &board)
-{
-    board.attach<Rx8010>(1, RxClock::kAddress);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-}
+const std::vector<Word> kCrovuRecords{{33, kBridgeBus, 4}, {80, kImuBus, 7}, {12, kPortChange, 0xffff}};
+const std::vector<Word> kCrovuVersion0Records{{33, kBridgeBus, 5}, {80, kImuBus, 5}};
+
+void withSwitchMarker(Board &) { writeFile(kSwitchMarker, ""); }
+
+const char *const kSwitch = "[zel] A1B1 support 232/485 switch\n";
+const char *const kNoSwitch = "[zel] A1B1 did not support 232/485 switch\n";
+const char *const kOldVersion = "get hardware version failed! use old version";
 
 const Case kCases[] = {
-    {"Jentu", "Jentu", Hwid::Omu, jentuChips, kJentu},
-    {"Rendow", "Rendow", Hwid::Omu, jentuChips, kJentu},
-    {"JentuOfTypeF8", "Sample-OMU", Hwid::Omu, jentuChips, kJentu},
-    {"Kulva", "Kulva", Hwid::Omu, kulvaChips, with(kJentu, {{15, 148}})},
     // The terminal keeps its SD-card record only where the identification has a card; it has no Wi-Fi record.
-    {"Nepto", "Nepto", Hwid::Qe, neptoChips, without(kNepto, {18})},
-    {"NeptoWithCardAndWifi", "Nepto", Hwid::Qe, neptoChips, kNepto,
+    {"Nepto", "Nepto", Hwid::Qe, clockAndCodec, without(kNepto, {18}), {}, {}, {"[zel] ZEL_cfgInit_Nepto cfg init\n"}},
+    {"NeptoWithCardAndWifi", "Nepto", Hwid::Qe, clockAndCodec, kNepto,
      [](Board &board) {
          board.hwid[Hwid::SdCard] = 1;
          board.hwid[Hwid::Wifi] = 1;
      }},
+
     {"Hivra", "Hivra", Hwid::Jy, hivraChips, kHivra},
     {"Nolvas", "Nolvas", Hwid::Jy, hivraChips, kHivra},
+
+    {"Crovu", "Crovu", Hwid::Omu, crovuChips, kCrovu, {}, kCrovuRecords, {"[zel] Config is 1\n", kNoSwitch}},
+    {"CrovuOfVersion0",
+     "Crovu",
+     Hwid::Omu,
+     crovuVersion0Chips,
+     kCrovu,
+     {},
+     kCrovuVersion0Records,
+     {"[zel] Config is 0\n"}},
+    {"CrovuWithoutVersionPin",
+     "Crovu",
+     Hwid::Omu,
+     crovuChips,
+     kCrovu,
+     [](Board &board) { board.pin(kVersionPin).failClaim(); },
+     kCrovuRecords,
+     {"get Config Gpio 8 failed!", kOldVersion},
+     {"Config is"}},
+    {"CrovuM",
+     "Crovu-M",
+     Hwid::Omu,
+     crovuChips,
+     with(kCrovu, {{20, 20}}),
+     withSwitchMarker,
+     {{12, kPortChange, 31}},
+     {kSwitch}},
+    {"Glenvo",
+     "Glenvo",
+     Hwid::Omu,
+     crovuChips,
+     without(kCrovu, {15}),
+     withSwitchMarker,
+     {{57, offsetof(ZEL_MutiAlarmCfg, pins), 0x00050004},
+      {57, offsetof(ZEL_MutiAlarmCfg, pins) + 4, 0x00070006},
+      {12, kPortChange, 0xffff}},
+     {},
+     {"A1B1"}},
+    {"Bunzo", "Bunzo", Hwid::Omu, crovuChips, without(kCrovu, {15}), {}, {}, {}, {"A1B1"}},
+    {"VarnuWithSwitch", "Varnu", Hwid::Omu, crovuChips, kCrovu, withSwitchMarker, {{12, kPortChange, 31}}, {kSwitch}},
+    {"VarnuS3", "Varnu-S3", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
+    {"Brelo", "Brelo", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
+    {"SultaM", "Sulta-M", Hwid::Omu, crovuChips, with(kCrovu, {{20, 20}}), {}, {}, {kNoSwitch}},
+    {"Harkip", "Harkip", Hwid::Omu, crovuChips, kCrovu, withSwitchMarker, {{12, kPortChange, 0xffff}}, {}, {"A1B1"}},
+    {"Trolva", "Trolva", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
+    {"Mezrat", "Mezrat", Hwid::Omu, crovuChips, kCrovu, {}, {}, {}, {"A1B1"}},
+    {"Pravu", "Pravu", Hwid::Omu, crovuChips, kCrovu},
+    {"Wispo", "Wispo", Hwid::Omu, crovuChips, kCrovu},
+
+    {"Jentu", "Jentu", Hwid::Omu, jentuChips, kJentu},
+    {"Rendow", "Rendow", Hwid::Omu, jentuChips, kJentu},
+    {"JentuOfTypeF8", "Sample-OMU", Hwid::Omu, jentuChips, kJentu},
+    {"Kulva", "Kulva", Hwid::Omu, kulvaChips, with(kJentu, {{15, 148}})},
 };
 
 class Boards : public BoardTest, public testing::WithParamInterface<Case> {
@@ -101,21 +222,41 @@ protected:
         }
         return sizes;
     }
+
+    u32 storedWord(const Word &word)
+    {
+        Address record = 0;
+        EXPECT_EQ(board.call("ZEL_cfgGet", word.id, out(record)), 0) << "record " << word.id;
+        return record ? peek<u32>(record + word.offset) : 0;
+    }
 };
 
-TEST_P(Boards, StartWithoutAPeripheralsFile)
+TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
 {
-    const Case &board_case = GetParam();
-    board.hwid.product = board_case.product;
-    board.hwid[Hwid::Line] = board_case.line;
+    const Case &product = GetParam();
+    board.hwid.product = product.product;
+    board.hwid[Hwid::Line] = product.line;
     board.setPeripheralsFile(std::nullopt);
-    board_case.chips(board);
-    board_case.variant(board);
+    const auto chips = product.chips(board);
+    if (product.variant)
+        product.variant(board);
     board.load();
 
-    EXPECT_TRUE(board.logged(std::string("[zel] Find Product: ") + board_case.product + ".\n"));
+    EXPECT_TRUE(board.logged(std::string("[zel] Find Product: ") + product.product + ".\n"));
     EXPECT_TRUE(board.logged("ZEL Driver Initial OK !"));
-    EXPECT_EQ(storeSizes(), board_case.records);
+    EXPECT_EQ(storeSizes(), product.records);
+    for (const Word &word : product.words)
+        EXPECT_EQ(storedWord(word), word.value) << "record " << word.id << " at " << word.offset;
+    for (const char *text : product.logged)
+        EXPECT_TRUE(board.logged(text));
+    for (const char *text : product.notLogged)
+        EXPECT_FALSE(board.logged(text));
+    for (const auto &[bus, address] : chips)
+        EXPECT_NE(board.i2c(bus, address).count(), 0u) << "I2C " << bus << " at " << address;
+
+    board.clearLog();
+    board.unload();
+    EXPECT_TRUE(board.logged("ZEL Driver Exit OK !"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Boards, testing::ValuesIn(kCases),
