@@ -28,7 +28,10 @@ static_assert(sizeof(CfgParam) == 8 && offsetof(CfgParam, init) == 4);
 int ZEL_cfgInit_Nepto(const ZelPdtInfo &product);
 int ZEL_cfgInit_Hivra(const ZelPdtInfo &product);
 int ZEL_cfgInit_Crovu(const ZelPdtInfo &product);
+int ZEL_cfgInit_Dufra(const ZelPdtInfo &product);
+int ZEL_cfgInit_Gorpa(const ZelPdtInfo &product);
 int ZEL_cfgInit_Jentu(const ZelPdtInfo &product);
 int ZEL_cfgInit_Kulva(const ZelPdtInfo &product);
+int ZEL_cfgInit_Lurma(const ZelPdtInfo &product);
 
 }  // namespace zel

@@ -1,16 +1,8 @@
 // The compiled board of the Crovu traffic cameras and their kin: FPGA, triggers, flash lamps, bridge and IMU.
 //
 // Pin 8 straps the hardware version: boards that read 0 there carry their UART bridge and IMU elsewhere.
-#include <zel/audio.h>
 #include <zel/board_info.h>
-#include <zel/coil.h>
-#include <zel/fpga.h>
-#include <zel/imu.h>
-#include <zel/ircut.h>
-#include <zel/iris.h>
-#include <zel/lamp.h>
 #include <zel/sd_card.h>
-#include <zel/uart_bridge.h>
 #include <zel/wifi.h>
 
 #include "core/boards/board_parts.h"
@@ -26,12 +18,7 @@ constexpr u32 kVersionPin = 8;
 
 constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 
-constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
-                               .bridgeGpios = {16, 17, kNone, kNone},
-                               .enableGpio = kNone,
-                               .controlGpio = kNone,
-                               .irCtlGpio = kNone,
-                               .detectorGpios = {kNone, kNone}};
+constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
 
 // Power and network.
 constexpr std::array<ZEL_LedCfg, 2> kLeds{gpioLed(1, 69), gpioLed(2, 70)};
@@ -42,23 +29,7 @@ constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
 constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
 constexpr ZEL_ComPortCfg kSwitchedSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ, 31)});
 
-// The bitstream goes to the configuration port on SPI bus 3, chip select 1; the registers are on chip select 0.
-constexpr ZEL_FpgaCfg kFpga{
-    .updateMode = ZEL_FPGA_SLAVE_SERIAL,
-    .loader = {.slaveSerial = {.auxiliary = kNone,
-                               .initB = 204,
-                               .programB = 208,
-                               .done = 205,
-                               .ownSpi = 1,
-                               .spi = {.busId = 3, .cs = 1, .bitLen = 8, .freq = 10000000, .irqPin = kNone}}},
-    .regAccess = ZEL_FPGA_ACCESS_SPI,
-    .access = {.spi = {.busId = 3, .cs = 0, .bitLen = 8, .freq = 10000000, .mode = 0, .irqPin = kNone}}};
-
-constexpr ZEL_SpfCfg kAudio{
-    .codecMask = ZEL_SPF_AK7755,
-    .codecs = {{.i2cBus = 0, .i2cAddr = 0x18, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}}},
-    .controlGpio = kNone,
-    .micInBiasVolGpio = kNone};
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
 
 constexpr ZEL_RtcCfg kClock = rx8010(1);
 
@@ -68,74 +39,28 @@ constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt =
 
 constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
 
-// An SC16IS752 with two lines, at 0x48 on bus 4, or on the boards of hardware version 0 at 0x49 on bus 5.
-constexpr ZEL_I2C2UartParamsCfg uartBridge(u32 bus, u32 address, u32 irqGpio)
-{
-    constexpr I2C2UartTermios kLine{.baudRate = 9600, .dataBits = 8, .stopBits = 1};
-    return {.channels = {{.termios = kLine}, {.deviceNumber = 1, .termios = kLine}},
-            .device = {.i2c = {bus, VEM_I2C_MODE_DEFAULT, address}},
-            .irqGpio = irqGpio,
-            .irqRequest = {.direction = 1},
-            .expanderDirection = 0xff};
-}
-constexpr ZEL_I2C2UartParamsCfg kUartBridge = uartBridge(4, 0x48, 124);
-constexpr ZEL_I2C2UartParamsCfg kUartBridgeV0 = uartBridge(5, 0x49, 123);
+// The UART bridge at 0x48 on bus 4, or on the boards of hardware version 0 at 0x49 on bus 5.
+constexpr ZEL_I2C2UartParamsCfg kUartBridge = sc16is752(4, 0x48, 124);
+constexpr ZEL_I2C2UartParamsCfg kUartBridgeV0 = sc16is752(5, 0x49, 123);
 
 // The supplies of the sensor, the FPGA, the flash lamps and the heaters.
 constexpr std::array<ZEL_SpecialPowerOnCfg, 11> kPowerOn =
     powerList<11>({powerPin(1, 130), powerPin(2, 131), powerPin(3, 132), powerPin(4, 133)});
 
-constexpr ZEL_CoilCfg coils()
-{
-    ZEL_CoilCfg coils{.debounceMs = 20};
-    fillList(coils.pins, {212, 213}, u32{kNone});
-    return coils;
-}
-constexpr ZEL_CoilCfg kCoils = coils();
-
-constexpr ZEL_LampCfg lamps()
-{
-    ZEL_LampCfg lamps{};
-    fillList(lamps.flash.pins, {224, 225}, u32{kNone});
-    return lamps;
-}
-constexpr ZEL_LampCfg kLamps = lamps();
-
-// The first input fires the lamps; the second line is low while they flash.
-constexpr ZEL_SnapIoCfg snapshots()
-{
-    ZEL_SnapIoCfg snap{.pinCount = 2, .fpgaIrqPin = kNone, .syncPin = kNone};
-    std::fill(std::begin(snap.pins), std::end(snap.pins), ZEL_SnapPinCfg{.pin = kNone});
-    snap.pins[0] = {.pin = 220, .interrupt = 1};
-    snap.pins[1] = {.pin = 221, .type = ZEL_SNAP_PIN_OUTPUT};
-    return snap;
-}
-constexpr ZEL_SnapIoCfg kSnapshots = snapshots();
-
-constexpr ZEL_SdkIoCfg sdkPins()
-{
-    ZEL_SdkIoCfg pins{};
-    fillList(pins.inputs, {214}, u32{kNone});
-    fillList(pins.outputs, {215}, u32{kNone});
-    return pins;
-}
-constexpr ZEL_SdkIoCfg kSdkPins = sdkPins();
+constexpr ZEL_CoilCfg kCoils = coils({212, 213});
+constexpr ZEL_LampCfg kLamps = flashLamps({224, 225});
+constexpr ZEL_SnapIoCfg kSnapshots = snapshots(220, 221);
+constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
 
 constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
 // The HF2G models switch four outputs.
 constexpr ZEL_MutiAlarmCfg kHf2gMultiAlarm = mixAlarms({4, 5, 6, 7});
 
-constexpr ZEL_IrisCfg kIris{
-    .irisType = ZEL_IRIS_TYPE_DC, .devType = ZEL_IRIS_DEV_PWM, .pwm = {.channel = 0, .mode = 0, .activeLevel = 1}};
+constexpr ZEL_IrisCfg kIris = dcIris(0);
 
-// An MPU6500 at 0x68 on bus 7, or on the boards of hardware version 0 on bus 5.
-constexpr ZEL_ImuCfg imu(u32 bus, u32 intGpio)
-{
-    return {.fitted = 1,
-            .port = {.imuId = ZEL_IMU_MPU6500, .bus = bus, .address = 0x68, .intGpio = intGpio, .rate = 10}};
-}
-constexpr ZEL_ImuCfg kImu = imu(7, 192);
-constexpr ZEL_ImuCfg kImuV0 = imu(5, 193);
+// The IMU on bus 7, or on the boards of hardware version 0 on bus 5.
+constexpr ZEL_ImuCfg kImu = mpu6500(7, 192);
+constexpr ZEL_ImuCfg kImuV0 = mpu6500(5, 193);
 
 // The -M models add a Wi-Fi module.
 constexpr ZEL_WifiCfg kWifi{
@@ -152,7 +77,7 @@ constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<304>(ModuleId::Led, kLeds),
     record<836>(ModuleId::Alarm, kAlarms),
     record<692>(ModuleId::ComPort, kSerialPorts),
-    record<1544>(ModuleId::Fpga, kFpga),
+    record<1544>(ModuleId::Fpga, kSpiFpga),
     record<148>(ModuleId::Audio, kAudio),
     record<184>(ModuleId::Rtc, kClock),
     record<20>(ModuleId::SdCard, kSdCard),

@@ -1,11 +1,6 @@
 // The compiled board of the Hivra dome cameras: clock, filter, iris, lamps, audio and the analogue HD video link.
 #include <zel/adc.h>
-#include <zel/audio.h>
-#include <zel/ircut.h>
-#include <zel/iris.h>
 #include <zel/sd_card.h>
-#include <zel/smart_ir.h>
-#include <zel/tavro.h>
 
 #include "core/boards/board_parts.h"
 
@@ -16,30 +11,17 @@ using namespace boards;
 
 constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 
-constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
-                               .bridgeGpios = {16, 17, kNone, kNone},
-                               .enableGpio = kNone,
-                               .controlGpio = kNone,
-                               .irCtlGpio = kNone,
-                               .detectorGpios = {kNone, kNone}};
+constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
 
 constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30, ZEL_COM_FUNCTION_PTZ)});
 
-constexpr ZEL_SpfCfg kAudio{
-    .codecMask = ZEL_SPF_AK7755,
-    .codecs = {{.i2cBus = 0, .i2cAddr = 0x18, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}}},
-    .controlGpio = kNone,
-    .micInBiasVolGpio = kNone};
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
 
 constexpr ZEL_RtcCfg kClock = rx8010(1);
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
-constexpr ZEL_SmartIrCfg kNoLight{.type = ZEL_SMARTIR_END};
-constexpr std::array<ZEL_SmartIrCfg, 2> kLamps{{
-    {.pwm = {.channel = 2, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY},
-    kNoLight,
-}};
+constexpr std::array<ZEL_SmartIrCfg, 2> kLamps = irLamps<2>({2});
 
 constexpr ZEL_AdcCfg kLight{.adcId = 0,
                             .type = ZEL_ADC_TYPE_VALUE,
@@ -47,23 +29,9 @@ constexpr ZEL_AdcCfg kLight{.adcId = 0,
                             .chipGpio = kNone,
                             .selectGpios = {kNone, kNone, kNone}};
 
-constexpr ZEL_TavroCfg kVideoLink{.i2cBus = 0,
-                                  .i2cAddr = 0x40,
-                                  .intPin = kNone,
-                                  .resetPin = kNone,
-                                  .voutSwitchGpio = kNone,
-                                  .lightSenGpio = kNone,
-                                  .outSelPinA = kNone,
-                                  .adaptGpio = kNone,
-                                  .outSelPinB = kNone,
-                                  .boardStateByte = 1,
-                                  .chipType = ZEL_TAVRO_CHIP_TRANSMITTER,
-                                  .chipResetPin = 0x16,
-                                  .chipResetLevel = 0,
-                                  .extraPin = kNone};
+constexpr ZEL_TavroCfg kVideoLink = videoLink(0x16, kNone);
 
-constexpr ZEL_IrisCfg kIris{
-    .irisType = ZEL_IRIS_TYPE_DC, .devType = ZEL_IRIS_DEV_PWM, .pwm = {.channel = 0, .mode = 0, .activeLevel = 1}};
+constexpr ZEL_IrisCfg kIris = dcIris(0);
 
 constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<8000>(ModuleId::Platform, kEmulatedBuses),

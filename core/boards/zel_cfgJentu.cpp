@@ -1,5 +1,4 @@
 // The compiled board of the Jentu traffic cameras, which the Kulva cameras share: alarms, climate, modem and power.
-#include <zel/audio.h>
 #include <zel/beep.h>
 #include <zel/board_info.h>
 #include <zel/heat.h>
@@ -81,11 +80,7 @@ constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
 });
 
 // The Kulva cameras add a codec to the same board.
-constexpr ZEL_SpfCfg kAudio{
-    .codecMask = ZEL_SPF_AK7755,
-    .codecs = {{.i2cBus = 0, .i2cAddr = 0x18, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}}},
-    .controlGpio = kNone,
-    .micInBiasVolGpio = kNone};
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
 
 constexpr ZEL_CfgAllInfo withAudio(ZEL_CfgAllInfo table)
 {

@@ -1,11 +1,8 @@
 // The compiled board of the Nepto access-control terminals: indicator LEDs, lamps, light sensor, audio and clock.
-#include <zel/audio.h>
 #include <zel/board_info.h>
-#include <zel/ircut.h>
 #include <zel/ldr.h>
 #include <zel/misc.h>
 #include <zel/sd_card.h>
-#include <zel/smart_ir.h>
 
 #include "core/boards/board_parts.h"
 #include "core/cfg/zel_binEntries.h"
@@ -23,12 +20,7 @@ struct TerminalRecord {
 
 constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 
-constexpr ZEL_IrcutCfg kFilter{.type = ZEL_IRCUT_BA6208,
-                               .bridgeGpios = {16, 17, kNone, kNone},
-                               .enableGpio = kNone,
-                               .controlGpio = kNone,
-                               .irCtlGpio = kNone,
-                               .detectorGpios = {kNone, kNone}};
+constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
 
 // Power, network, card, door and alarm.
 constexpr std::array<ZEL_LedCfg, 5> kLeds{
@@ -37,11 +29,7 @@ constexpr std::array<ZEL_LedCfg, 5> kLeds{
 
 constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30)});
 
-constexpr ZEL_SpfCfg kAudio{
-    .codecMask = ZEL_SPF_AK7755,
-    .codecs = {{.i2cBus = 0, .i2cAddr = 0x18, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}}},
-    .controlGpio = kNone,
-    .micInBiasVolGpio = kNone};
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
 
 constexpr ZEL_RtcCfg kClock = rx8010(1);
 
@@ -49,11 +37,7 @@ constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 1, .alarmOutCnt = 1};
 
-constexpr ZEL_SmartIrCfg kNoLight{.type = ZEL_SMARTIR_END};
-constexpr std::array<ZEL_SmartIrCfg, 2> kLamps{{
-    {.pwm = {.channel = 2, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY},
-    kNoLight,
-}};
+constexpr std::array<ZEL_SmartIrCfg, 2> kLamps = irLamps<2>({2});
 
 constexpr TerminalRecord kTerminal{};
 

@@ -104,6 +104,24 @@ std::vector<std::pair<u32, u32>> crovuVersion0Chips(Board &board)
     return chips;
 }
 
+std::vector<std::pair<u32, u32>> videoLinkChips(Board &board)
+{
+    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
+    return clockAndCodec(board);
+}
+
+std::vector<std::pair<u32, u32>> dufraChips(Board &board)
+{
+    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
+    return traffic(board);
+}
+
+std::vector<std::pair<u32, u32>> lurmaChips(Board &board)
+{
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+    return jentuChips(board);
+}
+
 struct Case {
     const char *name;  // of the test
     const char *product;
@@ -129,9 +147,40 @@ const Sizes kCrovu{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 304},  {11, 8
                    {15, 148}, {17, 184}, {18, 20},  {21, 36},  {23, 172}, {24, 368}, {33, 432}, {34, 2948},
                    {48, 124}, {49, 384}, {50, 836}, {51, 256}, {57, 224}, {66, 160}, {80, 300}};
 
+const Sizes kDufra{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 304},  {11, 836}, {12, 692}, {14, 1544},
+                   {15, 148}, {17, 184}, {18, 20},  {21, 36},  {22, 960}, {23, 172}, {24, 368}, {27, 232},
+                   {34, 536}, {41, 508}, {48, 124}, {50, 836}, {57, 224}, {66, 160}};
+
+const Sizes kGorpa{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 456},  {11, 836}, {12, 692},
+                   {15, 148}, {17, 184}, {18, 20},  {21, 36},  {22, 960}, {23, 172}, {27, 232},
+                   {41, 508}, {48, 124}, {51, 256}, {57, 224}, {66, 160}, {89, 4},   {119, 312}};
+
+const Sizes kLurma{{0, 8000}, {1, 140},  {2, 136},  {4, 176},  {7, 608},  {11, 836}, {12, 692},  {15, 148},
+                   {17, 184}, {18, 20},  {21, 36},  {22, 960}, {23, 172}, {24, 368}, {34, 1340}, {41, 508},
+                   {48, 124}, {51, 256}, {57, 224}, {66, 160}, {67, 36},  {72, 224}};
+
 constexpr size_t kBridgeBus = offsetof(ZEL_I2C2UartParamsCfg, device.i2c.busId);
 constexpr size_t kImuBus = offsetof(ZEL_ImuCfg, port.bus);
 constexpr size_t kPortChange = offsetof(ZEL_ComPortCfg, ports[0].changeGpio);
+
+constexpr size_t kPortRs485 = offsetof(ZEL_ComPortCfg, ports[0].rs485Gpio);
+constexpr size_t kMotorChip = 368;  // the chip of a motor without a list of chips
+constexpr u32 kDrv8837 = 7, kAn41908 = 2;
+constexpr size_t kIrisPwm = 8;
+constexpr u32 kGorpaPin = 110;
+
+const std::vector<Word> kOldGorpa{{12, kPortRs485, 127}, {11, offsetof(ZEL_AlarmCfg, inputPins) + 4, 0xffffffff},
+                                  {21, 4, 0x0202},       {57, offsetof(ZEL_MutiAlarmCfg, pins), 0xffff0004},
+                                  {48, 8, 0xffff},       {41, kMotorChip, kDrv8837},
+                                  {66, kIrisPwm, 0}};
+const std::vector<Word> kNewGorpa{{12, kPortRs485, 128},
+                                  {11, offsetof(ZEL_AlarmCfg, inputPins) + 4, 0x00060005},
+                                  {21, 4, 0x0204},
+                                  {57, offsetof(ZEL_MutiAlarmCfg, pins), 0x00070004},
+                                  {48, 8, 216}};
+const std::vector<Word> kQesta{{41, kMotorChip, kAn41908}, {66, kIrisPwm, 1}};
+
+void newGorpaBoard(Board &board) { board.pin(kGorpaPin).drive(true); }
 
 const std::vector<Word> kCrovuRecords{{33, kBridgeBus, 4}, {80, kImuBus, 7}, {12, kPortChange, 0xffff}};
 const std::vector<Word> kCrovuVersion0Records{{33, kBridgeBus, 5}, {80, kImuBus, 5}};
@@ -201,6 +250,35 @@ const Case kCases[] = {
     {"Mezrat", "Mezrat", Hwid::Omu, crovuChips, kCrovu, {}, {}, {}, {"A1B1"}},
     {"Pravu", "Pravu", Hwid::Omu, crovuChips, kCrovu},
     {"Wispo", "Wispo", Hwid::Omu, crovuChips, kCrovu},
+
+    {"Rimbo", "Rimbo", Hwid::Omu, dufraChips, kDufra},
+    {"Tevro", "Tevro", Hwid::Omu, dufraChips, kDufra},
+
+    // A pin that reads 0 is the old board.
+    {"Gorpa", "Gorpa", Hwid::Omu, videoLinkChips, kGorpa, {}, kOldGorpa, {"[zel] Config is 0\n"}, {"new board"}},
+    {"GorpaNewBoard", "Gorpa", Hwid::Omu, videoLinkChips, kGorpa, newGorpaBoard, kNewGorpa, {"[zel] new board!\n"}},
+    {"GorpaWithoutVersionPin",
+     "Gorpa",
+     Hwid::Omu,
+     videoLinkChips,
+     kGorpa,
+     [](Board &board) {
+         newGorpaBoard(board);
+         board.pin(kGorpaPin).failClaim();
+     },
+     kOldGorpa,
+     {"get Config Gpio 110 failed!", kOldVersion},
+     {"new board"}},
+    {"QestaLzf", "Qesta-LZF", Hwid::Omu, videoLinkChips, kGorpa, newGorpaBoard, kQesta},
+    {"QestaIrlzf", "Qesta-IRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kQesta},
+    {"WazdelIrlzf", "Wazdel-IRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
+    {"QestaRirlzf", "Qesta-RIRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
+
+    {"LurmaOfTypeFD", "Sample-OMU-FD", Hwid::Omu, lurmaChips, kLurma},
+    {"LurmaOfTypeFE", "Sample-OMU-FE", Hwid::Omu, lurmaChips, kLurma},
+    {"LurmaLf4", "Lurma-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
+    {"LurmaLf4S", "Lurma-LF4-S", Hwid::Omu, lurmaChips, without(kLurma, {4, 41, 67})},
+    {"YundoLf4", "Yundo-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
 
     {"Jentu", "Jentu", Hwid::Omu, jentuChips, kJentu},
     {"Rendow", "Rendow", Hwid::Omu, jentuChips, kJentu},

@@ -1,0 +1,137 @@
+// The compiled board of the Gorpa and Qesta cameras: filter, lens, lamps, alarms, triggers and the video link.
+//
+// Pin 110 straps the board: the new one, which reads 1 there, has more alarms and triggers and moves the PTZ port.
+#include <zel/board_info.h>
+#include <zel/sd_card.h>
+
+#include "core/boards/board_parts.h"
+#include "core/cfg/zel_binEntries.h"
+#include "core/hwid/zel_hwid.h"
+#include "lib/log.h"
+
+namespace zel {
+namespace {
+
+using namespace boards;
+
+constexpr u32 kVersionPin = 110;
+
+constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+
+constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+
+// Power, network and IR; the IRLZF models add the laser.
+constexpr std::array<ZEL_LedCfg, 3> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71)};
+constexpr std::array<ZEL_LedCfg, 4> kFourLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72)};
+
+constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+constexpr ZEL_AlarmCfg kNewBoardAlarms = gpioAlarms({0, 1, 5, 6}, {2, 3});
+
+constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
+constexpr ZEL_ComPortCfg kNewBoardSerialPorts = comPorts({comPort(4, 128, ZEL_COM_FUNCTION_PTZ)});
+
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
+
+constexpr ZEL_RtcCfg kClock = rx8010(1);
+
+constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
+
+constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
+constexpr ZEL_FaceBoardCfg kNewFaceBoard{.mode = 1, .alarmInCnt = 4, .alarmOutCnt = 2};
+
+constexpr std::array<ZEL_SmartIrCfg, 3> kLamps = irLamps<3>({2, 3});
+
+constexpr ZEL_TavroCfg kVideoLink = videoLink(0x68, 0x69);
+
+// The focus motor: a DRV8837 on the old lenses, an AN41908 on SPI bus 2 in the Qesta lenses.
+constexpr ZEL_MotorCfg focusMotor(MotorChipType chip, u32 chipSelect)
+{
+    return {
+        .type = MotorType::Focus,
+        .common = {
+            .chipType = chip,
+            .spi = {
+                .busId = 2, .cs = chipSelect, .bitLen = 8, .freq = 1000000, .mode = 3, .csPinCfg = {.pinId = kNone}}}};
+}
+constexpr ZEL_MotorCfg kMotor = focusMotor(MotorChipType::Drv8837, 0);
+constexpr ZEL_MotorCfg kQestaMotor = focusMotor(MotorChipType::An41908, 1);
+
+constexpr ZEL_CoilCfg kCoils = coils({212, 213});
+constexpr ZEL_CoilCfg kNewBoardCoils = coils({212, 213, 216, 217});
+
+constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
+
+constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+constexpr ZEL_MutiAlarmCfg kNewBoardMultiAlarm = mixAlarms({4, 7});
+
+constexpr ZEL_IrisCfg kIris = dcIris(0);
+constexpr ZEL_IrisCfg kQestaIris = dcIris(1);
+
+constexpr ZEL_PowerBackCfg kPowerBack{.gpio = 131, .level = 1};
+
+// Two straps of the hardware version.
+constexpr ZEL_HwVerCfg hardwareVersion()
+{
+    ZEL_HwVerCfg version{.count = 2};
+    for (ZEL_HwVerPinCfg &pin : version.pins)
+        pin.gpio = kNone;
+    version.pins[0].gpio = 100;
+    version.pins[1].gpio = 101;
+    return version;
+}
+constexpr ZEL_HwVerCfg kHardwareVersion = hardwareVersion();
+
+constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
+    record<8000>(ModuleId::Platform, kEmulatedBuses),
+    record<140>(ModuleId::ResetState, kResetButton),
+    record<136>(ModuleId::ResetSystem, kWatchdogReboot),
+    record<176>(ModuleId::Ircut, kFilter),
+    record<456>(ModuleId::Led, kLeds),
+    record<836>(ModuleId::Alarm, kAlarms),
+    record<692>(ModuleId::ComPort, kSerialPorts),
+    record<148>(ModuleId::Audio, kAudio),
+    record<184>(ModuleId::Rtc, kClock),
+    record<20>(ModuleId::SdCard, kSdCard),
+    record<36>(ModuleId::FaceBoard, kFaceBoard),
+    record<960>(ModuleId::SmartIr, kLamps),
+    record<172>(ModuleId::Wdt, kSocWatchdog),
+    record<232>(ModuleId::Tavro, kVideoLink),
+    record<508>(ModuleId::Motor, kMotor),
+    record<124>(ModuleId::Coil, kCoils),
+    record<256>(ModuleId::SdkIo, kSdkPins),
+    record<224>(ModuleId::MixAlarm, kMultiAlarm),
+    record<160>(ModuleId::Iris, kIris),
+    record<4>(ModuleId::PowerBack, kPowerBack),
+    record<312>(ModuleId::HwVer, kHardwareVersion),
+});
+
+}  // namespace
+
+int ZEL_cfgInit_Gorpa(const ZelPdtInfo & /*product*/)
+{
+    BoardTable table(gCfgAllInfo);
+
+    const std::optional<u32> version = readConfigPin(kVersionPin);
+    if (!version) {
+        ZEL_WARN("get hardware version failed! use old version");
+    } else if (*version == 1) {
+        ZEL_INFO("new board!");
+        table.use(ModuleId::ComPort, kNewBoardSerialPorts);
+        table.use(ModuleId::Alarm, kNewBoardAlarms);
+        table.use(ModuleId::FaceBoard, kNewFaceBoard);
+        table.use(ModuleId::MixAlarm, kNewBoardMultiAlarm);
+        table.use(ModuleId::Coil, kNewBoardCoils);
+    }
+
+    if (isAnyProduct({"Qesta-LZF", "Qesta-IRLZF"})) {
+        table.use(ModuleId::Motor, kQestaMotor);
+        table.use(ModuleId::Iris, kQestaIris);
+    }
+
+    if (isAnyProduct({"Qesta-IRLZF", "Wazdel-IRLZF", "Qesta-RIRLZF"}))
+        table.use(ModuleId::Led, kFourLeds);
+
+    return table.registerTable();
+}
+
+}  // namespace zel

@@ -1,0 +1,108 @@
+// The compiled board of the Lurma and Yundo cameras: filter, lens, lamps, alarms, climate, USB power and triggers.
+#include <zel/board_info.h>
+#include <zel/fan.h>
+#include <zel/sd_card.h>
+#include <zel/usb_power.h>
+
+#include "core/boards/board_parts.h"
+#include "core/cfg/zel_binEntries.h"
+#include "core/hwid/zel_hwid.h"
+
+namespace zel {
+namespace {
+
+using namespace boards;
+
+constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+
+constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+
+// Power, network, IR and recording.
+constexpr std::array<ZEL_LedCfg, 4> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72)};
+
+constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+
+constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
+
+constexpr ZEL_SpfCfg kAudio = ak7755(0);
+
+constexpr ZEL_RtcCfg kClock = rx8010(1);
+
+constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
+
+constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
+
+constexpr std::array<ZEL_SmartIrCfg, 3> kLamps = irLamps<3>({2, 3});
+
+constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
+
+// The supplies of the sensor, the lens, the lamps and the fan.
+constexpr std::array<ZEL_SpecialPowerOnCfg, 5> kPowerOn =
+    powerList<5>({powerPin(1, 130), powerPin(2, 131), powerPin(3, 132)});
+
+// The zoom lens's motor, a DRV8837.
+constexpr ZEL_MotorCfg kMotor{
+    .type = MotorType::Focus,
+    .common = {.chipType = MotorChipType::Drv8837,
+               .spi = {.busId = 2, .cs = 0, .bitLen = 8, .freq = 1000000, .mode = 3, .csPinCfg = {.pinId = kNone}}}};
+
+constexpr ZEL_CoilCfg kCoils = coils({212, 213});
+
+constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
+
+constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+
+constexpr ZEL_IrisCfg kIris = dcIris(0);
+
+constexpr ZEL_UsbDevCfg kUsbPower{.gpio = 137, .level = 1, .mode = ZEL_USB_POWER_PIN};
+
+// One fan, on while pin 8 is high, and the end of the list.
+constexpr ZEL_FanCfg kFan{{{.portId = 0, .gpio = 8, .level = 0},
+                           {.portId = ZEL_FAN_END, .gpio = kNone},
+                           {.portId = ZEL_FAN_END, .gpio = kNone},
+                           {.portId = ZEL_FAN_END, .gpio = kNone}}};
+
+constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
+    record<8000>(ModuleId::Platform, kEmulatedBuses),
+    record<140>(ModuleId::ResetState, kResetButton),
+    record<136>(ModuleId::ResetSystem, kWatchdogReboot),
+    record<176>(ModuleId::Ircut, kFilter),
+    record<608>(ModuleId::Led, kLeds),
+    record<836>(ModuleId::Alarm, kAlarms),
+    record<692>(ModuleId::ComPort, kSerialPorts),
+    record<148>(ModuleId::Audio, kAudio),
+    record<184>(ModuleId::Rtc, kClock),
+    record<20>(ModuleId::SdCard, kSdCard),
+    record<36>(ModuleId::FaceBoard, kFaceBoard),
+    record<960>(ModuleId::SmartIr, kLamps),
+    record<172>(ModuleId::Wdt, kSocWatchdog),
+    record<368>(ModuleId::Temp, kThermometer),
+    record<1340>(ModuleId::PowerOn, kPowerOn),
+    record<508>(ModuleId::Motor, kMotor),
+    record<124>(ModuleId::Coil, kCoils),
+    record<256>(ModuleId::SdkIo, kSdkPins),
+    record<224>(ModuleId::MixAlarm, kMultiAlarm),
+    record<160>(ModuleId::Iris, kIris),
+    record<36>(ModuleId::UsbDev, kUsbPower),
+    record<224>(ModuleId::Fan, kFan),
+});
+
+}  // namespace
+
+// The LF4 models have a fixed lens and no USB port; the LF4-S has no filter either.
+int ZEL_cfgInit_Lurma(const ZelPdtInfo & /*product*/)
+{
+    BoardTable table(gCfgAllInfo);
+    if (isProduct("Lurma-LF4-S")) {
+        table.remove(ModuleId::Ircut);
+        table.remove(ModuleId::Motor);
+        table.remove(ModuleId::UsbDev);
+    }
+    if (isAnyProduct({"Lurma-LF4", "Yundo-LF4"})) {
+        table.remove(ModuleId::Motor);
+        table.remove(ModuleId::UsbDev);
+    }
+    return table.registerTable();
+}
+
+}  // namespace zel
