@@ -17,7 +17,8 @@ constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30, ZEL_COM_FUNCTIO
 
 constexpr ZEL_SpfCfg kAudio = ak7755(0);
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+// The SoC keeps the time.
+constexpr ZEL_RtcCfg kClock{.type = ZEL_RTC_SOC, .secondType = ZEL_RTC_NONE, .secondTypeMode = 0};
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 

@@ -18,7 +18,7 @@ constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
 constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
 
 // Power, network, IR and recording.
-constexpr std::array<ZEL_LedCfg, 4> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72)};
+constexpr std::array<ZEL_LedCfg, 4> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 73)};
 
 constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
 
@@ -54,7 +54,16 @@ constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
 
 constexpr ZEL_IrisCfg kIris = dcIris(0);
 
-constexpr ZEL_UsbDevCfg kUsbPower{.gpio = 137, .level = 1, .mode = ZEL_USB_POWER_PIN};
+// The USB hub comes up in six steps: its supply by pins 31 and 72, then its reset on pin 9 held low for two seconds.
+constexpr ZEL_UsbDevCfg kUsbPower{
+    .gpio = 9,
+    .level = ZEL_USB_POWER_CONTROL(0, 0),
+    .by = {.sequence = {.gpios = {31, 72, 31, 9, 9, 9},
+                        .controls = {ZEL_USB_POWER_CONTROL(0, 0), ZEL_USB_POWER_CONTROL(1, 15),
+                                     ZEL_USB_POWER_CONTROL(1, 0), ZEL_USB_POWER_CONTROL(1, 0),
+                                     ZEL_USB_POWER_CONTROL(0, 0), ZEL_USB_POWER_CONTROL(1, 0)},
+                        .delays = {0, 0, 0, 30, 200, 0}}},
+    .mode = ZEL_USB_POWER_SEQUENCE};
 
 // One fan, on while pin 8 is high, and the end of the list.
 constexpr ZEL_FanCfg kFan{{{.portId = 0, .gpio = 8, .level = 0},

@@ -54,10 +54,12 @@ std::vector<std::pair<u32, u32>> clockAndCodec(Board &board)
     return {{1, RxClock::kAddress}};
 }
 
+// It keeps the time in the SoC.
 std::vector<std::pair<u32, u32>> hivraChips(Board &board)
 {
     board.attach<Tavro>(0, Tavro::kAddress, 0x69);
-    return clockAndCodec(board);
+    board.attach<Ak7755>(0, Ak7755::kAddress);
+    return {};
 }
 
 std::vector<std::pair<u32, u32>> jentuChips(Board &board)
@@ -189,6 +191,7 @@ void withSwitchMarker(Board &) { writeFile(kSwitchMarker, ""); }
 
 const char *const kSwitch = "[zel] A1B1 support 232/485 switch\n";
 const char *const kNoSwitch = "[zel] A1B1 did not support 232/485 switch\n";
+const std::vector<const char *> kUsbSequence{"[zel] USB GPIO Max is 5\n", "[zel] Init USB Sque Power sucessed.\n"};
 const char *const kOldVersion = "get hardware version failed! use old version";
 
 const Case kCases[] = {
@@ -274,8 +277,8 @@ const Case kCases[] = {
     {"WazdelIrlzf", "Wazdel-IRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
     {"QestaRirlzf", "Qesta-RIRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
 
-    {"LurmaOfTypeFD", "Sample-OMU-FD", Hwid::Omu, lurmaChips, kLurma},
-    {"LurmaOfTypeFE", "Sample-OMU-FE", Hwid::Omu, lurmaChips, kLurma},
+    {"LurmaOfTypeFD", "Sample-OMU-FD", Hwid::Omu, lurmaChips, kLurma, {}, {}, kUsbSequence},
+    {"LurmaOfTypeFE", "Sample-OMU-FE", Hwid::Omu, lurmaChips, kLurma, {}, {}, kUsbSequence},
     {"LurmaLf4", "Lurma-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
     {"LurmaLf4S", "Lurma-LF4-S", Hwid::Omu, lurmaChips, without(kLurma, {4, 41, 67})},
     {"YundoLf4", "Yundo-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
@@ -335,6 +338,29 @@ TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
     board.clearLog();
     board.unload();
     EXPECT_TRUE(board.logged("ZEL Driver Exit OK !"));
+}
+
+// A board function edits a copy of its table, so the next load starts again from the compiled one.
+TEST_F(Boards, EachLoadStartsFromTheCompiledTable)
+{
+    board.hwid.product = "Glenvo";
+    board.hwid[Hwid::Line] = Hwid::Omu;
+    board.setPeripheralsFile(std::nullopt);
+    crovuChips(board);
+    board.attach<OnI2c<Sc16is752>>(5, 0x49, 123);
+    board.attach<Mpu6500>(5, 0x68, 193);
+    board.pin(kVersionPin).drive(false);
+    board.load();
+    EXPECT_EQ(storeSizes(), without(kCrovu, {15}));
+    EXPECT_EQ(storedWord({33, kBridgeBus}), 5u);
+
+    board.hwid.product = "Crovu";
+    board.pin(kVersionPin).drive(true);
+    board.reload();
+    EXPECT_TRUE(board.logged("ZEL Driver Initial OK !"));
+    EXPECT_EQ(storeSizes(), kCrovu);
+    for (const Word &word : kCrovuRecords)
+        EXPECT_EQ(storedWord(word), word.value) << "record " << word.id << " at " << word.offset;
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Boards, testing::ValuesIn(kCases),
