@@ -2,7 +2,8 @@
 #
 #   make                 the modules, for the ordinary kernel; the driver is build/zel.ko
 #   make run             a shell on the board, with the driver loaded; CMD='...' runs one command instead
-#                        (if it fails, make names its status and itself exits with 2, as make always does)
+#                        (if it fails, make names its status and itself exits with 2, as make always does);
+#                        BOARD=Crovu boots that product's compiled board instead, without peripherals.bin
 #   make test            the suite, on the checking kernel; FILTER='Rtc*' is a GoogleTest filter
 #   make bench           the benchmarks, which count instructions on the ordinary kernel
 #   make format, lint    lay the sources out, or check them; FILES='...' takes only some
@@ -55,7 +56,7 @@ endef
 MAKEOVERRIDES :=
 
 # These reach the board as they were typed: neither make nor a shell on the way may expand them.
-unexport CMD FILTER
+unexport CMD FILTER BOARD
 quote = '$(subst ','\'',$(value $(1)))'
 
 .PHONY: all run test bench format lint clean
@@ -72,7 +73,7 @@ else
 endif
 
 run:
-	$(call board,zel-demo,run $(if $(value CMD),--command=$(call quote,CMD)))
+	$(call board,zel-demo,run $(if $(value CMD),--command=$(call quote,CMD)) $(if $(BOARD),--board=$(call quote,BOARD)))
 
 test:
 	$(call board,zel-tests,test --jobs $(JOBS) $(if $(FILTER),--filter=$(call quote,FILTER)))

@@ -4,14 +4,7 @@
 #include <zel/imu.h>
 #include <zel/uart_bridge.h>
 
-#include "tests/chips/ak7755.h"
-#include "tests/chips/fpga.h"
-#include "tests/chips/inertial.h"
-#include "tests/chips/rx_clock.h"
-#include "tests/chips/tavro.h"
-#include "tests/chips/thermometers.h"
-#include "tests/chips/uart_bridges.h"
-#include "tests/rig/rig.h"
+#include "tests/demo/compiled_boards.h"
 
 using namespace rig;
 
@@ -19,7 +12,7 @@ namespace {
 
 using Sizes = std::map<u32, u32>;  // record identifier: size in bytes
 
-constexpr u32 kVersionPin = 8;
+constexpr u32 kVersionPin = demo::chips::kCrovuVersionPin;
 constexpr const char *kSwitchMarker = "/var/tmp/A1B1SupportSwitch";
 
 Sizes with(Sizes sizes, const Sizes &more)
@@ -43,92 +36,12 @@ struct Word {
     u32 value;
 };
 
-// The chips that a compiled board names, so that each of its modules can start. Each returns the I2C chips that must
-// hear from the driver at load; the codec and the video link wait for their devices to be used.
-using Chips = std::vector<std::pair<u32, u32>> (*)(Board &board);
-
-std::vector<std::pair<u32, u32>> clockAndCodec(Board &board)
-{
-    board.attach<Rx8010>(1, RxClock::kAddress);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    return {{1, RxClock::kAddress}};
-}
-
-// It keeps the time in the SoC.
-std::vector<std::pair<u32, u32>> hivraChips(Board &board)
-{
-    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    return {};
-}
-
-std::vector<std::pair<u32, u32>> jentuChips(Board &board)
-{
-    board.attach<Rx8010>(1, RxClock::kAddress);
-    board.attach<Tmp75>(6, 0x48).sense(20);
-    return {{1, RxClock::kAddress}, {6, 0x48}};
-}
-
-std::vector<std::pair<u32, u32>> kulvaChips(Board &board)
-{
-    auto chips = jentuChips(board);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    return chips;
-}
-
-std::vector<std::pair<u32, u32>> traffic(Board &board)
-{
-    board.attach<FpgaRegisters>(3, 0);
-    board.attach<FpgaConfigPort>(3, 1, 4096);
-    auto chips = jentuChips(board);
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    return chips;
-}
-
-// A board of the later hardware version, with the UART bridge on bus 4 and the IMU on bus 7.
-std::vector<std::pair<u32, u32>> crovuChips(Board &board)
-{
-    board.pin(kVersionPin).drive(true);
-    auto chips = traffic(board);
-    board.attach<OnI2c<Sc16is752>>(4, 0x48, 124);
-    board.attach<Mpu6500>(7, 0x68, 192);
-    chips.insert(chips.end(), {{4, 0x48}, {7, 0x68}});
-    return chips;
-}
-
-std::vector<std::pair<u32, u32>> crovuVersion0Chips(Board &board)
-{
-    board.pin(kVersionPin).drive(false);
-    auto chips = traffic(board);
-    board.attach<OnI2c<Sc16is752>>(5, 0x49, 123);
-    board.attach<Mpu6500>(5, 0x68, 193);
-    chips.insert(chips.end(), {{5, 0x49}, {5, 0x68}});
-    return chips;
-}
-
-std::vector<std::pair<u32, u32>> videoLinkChips(Board &board)
-{
-    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
-    return clockAndCodec(board);
-}
-
-std::vector<std::pair<u32, u32>> dufraChips(Board &board)
-{
-    board.attach<Tavro>(0, Tavro::kAddress, 0x69);
-    return traffic(board);
-}
-
-std::vector<std::pair<u32, u32>> lurmaChips(Board &board)
-{
-    board.attach<Ak7755>(0, Ak7755::kAddress);
-    return jentuChips(board);
-}
+using Chips = demo::I2cChips (*)(Board &board);
 
 struct Case {
     const char *name;  // of the test
     const char *product;
-    u32 line;
-    Chips chips;
+    Chips chips;  // in place of those of the product's board
     Sizes records;
     void (*variant)(Board &board) = nullptr;
     std::vector<Word> words = {};
@@ -196,46 +109,36 @@ const char *const kOldVersion = "get hardware version failed! use old version";
 
 const Case kCases[] = {
     // The terminal keeps its SD-card record only where the identification has a card; it has no Wi-Fi record.
-    {"Nepto", "Nepto", Hwid::Qe, clockAndCodec, without(kNepto, {18}), {}, {}, {"[zel] ZEL_cfgInit_Nepto cfg init\n"}},
-    {"NeptoWithCardAndWifi", "Nepto", Hwid::Qe, clockAndCodec, kNepto,
+    {"Nepto", "Nepto", nullptr, without(kNepto, {18}), {}, {}, {"[zel] ZEL_cfgInit_Nepto cfg init\n"}},
+    {"NeptoWithCardAndWifi", "Nepto", nullptr, kNepto,
      [](Board &board) {
          board.hwid[Hwid::SdCard] = 1;
          board.hwid[Hwid::Wifi] = 1;
      }},
 
-    {"Hivra", "Hivra", Hwid::Jy, hivraChips, kHivra},
-    {"Nolvas", "Nolvas", Hwid::Jy, hivraChips, kHivra},
+    {"Hivra", "Hivra", nullptr, kHivra},
+    {"Nolvas", "Nolvas", nullptr, kHivra},
 
-    {"Crovu", "Crovu", Hwid::Omu, crovuChips, kCrovu, {}, kCrovuRecords, {"[zel] Config is 1\n", kNoSwitch}},
+    {"Crovu", "Crovu", nullptr, kCrovu, {}, kCrovuRecords, {"[zel] Config is 1\n", kNoSwitch}},
     {"CrovuOfVersion0",
      "Crovu",
-     Hwid::Omu,
-     crovuVersion0Chips,
+     demo::chips::crovuVersion0,
      kCrovu,
      {},
      kCrovuVersion0Records,
      {"[zel] Config is 0\n"}},
     {"CrovuWithoutVersionPin",
      "Crovu",
-     Hwid::Omu,
-     crovuChips,
+     nullptr,
      kCrovu,
      [](Board &board) { board.pin(kVersionPin).failClaim(); },
      kCrovuRecords,
      {"get Config Gpio 8 failed!", kOldVersion},
      {"Config is"}},
-    {"CrovuM",
-     "Crovu-M",
-     Hwid::Omu,
-     crovuChips,
-     with(kCrovu, {{20, 20}}),
-     withSwitchMarker,
-     {{12, kPortChange, 31}},
-     {kSwitch}},
+    {"CrovuM", "Crovu-M", nullptr, with(kCrovu, {{20, 20}}), withSwitchMarker, {{12, kPortChange, 31}}, {kSwitch}},
     {"Glenvo",
      "Glenvo",
-     Hwid::Omu,
-     crovuChips,
+     nullptr,
      without(kCrovu, {15}),
      withSwitchMarker,
      {{57, offsetof(ZEL_MutiAlarmCfg, pins), 0x00050004},
@@ -243,27 +146,26 @@ const Case kCases[] = {
       {12, kPortChange, 0xffff}},
      {},
      {"A1B1"}},
-    {"Bunzo", "Bunzo", Hwid::Omu, crovuChips, without(kCrovu, {15}), {}, {}, {}, {"A1B1"}},
-    {"VarnuWithSwitch", "Varnu", Hwid::Omu, crovuChips, kCrovu, withSwitchMarker, {{12, kPortChange, 31}}, {kSwitch}},
-    {"VarnuS3", "Varnu-S3", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
-    {"Brelo", "Brelo", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
-    {"SultaM", "Sulta-M", Hwid::Omu, crovuChips, with(kCrovu, {{20, 20}}), {}, {}, {kNoSwitch}},
-    {"Harkip", "Harkip", Hwid::Omu, crovuChips, kCrovu, withSwitchMarker, {{12, kPortChange, 0xffff}}, {}, {"A1B1"}},
-    {"Trolva", "Trolva", Hwid::Omu, crovuChips, kCrovu, {}, {}, {kNoSwitch}},
-    {"Mezrat", "Mezrat", Hwid::Omu, crovuChips, kCrovu, {}, {}, {}, {"A1B1"}},
-    {"Pravu", "Pravu", Hwid::Omu, crovuChips, kCrovu},
-    {"Wispo", "Wispo", Hwid::Omu, crovuChips, kCrovu},
+    {"Bunzo", "Bunzo", nullptr, without(kCrovu, {15}), {}, {}, {}, {"A1B1"}},
+    {"VarnuWithSwitch", "Varnu", nullptr, kCrovu, withSwitchMarker, {{12, kPortChange, 31}}, {kSwitch}},
+    {"VarnuS3", "Varnu-S3", nullptr, kCrovu, {}, {}, {kNoSwitch}},
+    {"Brelo", "Brelo", nullptr, kCrovu, {}, {}, {kNoSwitch}},
+    {"SultaM", "Sulta-M", nullptr, with(kCrovu, {{20, 20}}), {}, {}, {kNoSwitch}},
+    {"Harkip", "Harkip", nullptr, kCrovu, withSwitchMarker, {{12, kPortChange, 0xffff}}, {}, {"A1B1"}},
+    {"Trolva", "Trolva", nullptr, kCrovu, {}, {}, {kNoSwitch}},
+    {"Mezrat", "Mezrat", nullptr, kCrovu, {}, {}, {}, {"A1B1"}},
+    {"Pravu", "Pravu", nullptr, kCrovu},
+    {"Wispo", "Wispo", nullptr, kCrovu},
 
-    {"Rimbo", "Rimbo", Hwid::Omu, dufraChips, kDufra},
-    {"Tevro", "Tevro", Hwid::Omu, dufraChips, kDufra},
+    {"Rimbo", "Rimbo", nullptr, kDufra},
+    {"Tevro", "Tevro", nullptr, kDufra},
 
     // A pin that reads 0 is the old board.
-    {"Gorpa", "Gorpa", Hwid::Omu, videoLinkChips, kGorpa, {}, kOldGorpa, {"[zel] Config is 0\n"}, {"new board"}},
-    {"GorpaNewBoard", "Gorpa", Hwid::Omu, videoLinkChips, kGorpa, newGorpaBoard, kNewGorpa, {"[zel] new board!\n"}},
+    {"Gorpa", "Gorpa", nullptr, kGorpa, {}, kOldGorpa, {"[zel] Config is 0\n"}, {"new board"}},
+    {"GorpaNewBoard", "Gorpa", nullptr, kGorpa, newGorpaBoard, kNewGorpa, {"[zel] new board!\n"}},
     {"GorpaWithoutVersionPin",
      "Gorpa",
-     Hwid::Omu,
-     videoLinkChips,
+     nullptr,
      kGorpa,
      [](Board &board) {
          newGorpaBoard(board);
@@ -272,21 +174,21 @@ const Case kCases[] = {
      kOldGorpa,
      {"get Config Gpio 110 failed!", kOldVersion},
      {"new board"}},
-    {"QestaLzf", "Qesta-LZF", Hwid::Omu, videoLinkChips, kGorpa, newGorpaBoard, kQesta},
-    {"QestaIrlzf", "Qesta-IRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kQesta},
-    {"WazdelIrlzf", "Wazdel-IRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
-    {"QestaRirlzf", "Qesta-RIRLZF", Hwid::Omu, videoLinkChips, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
+    {"QestaLzf", "Qesta-LZF", nullptr, kGorpa, newGorpaBoard, kQesta},
+    {"QestaIrlzf", "Qesta-IRLZF", nullptr, with(kGorpa, {{7, 608}}), {}, kQesta},
+    {"WazdelIrlzf", "Wazdel-IRLZF", nullptr, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
+    {"QestaRirlzf", "Qesta-RIRLZF", nullptr, with(kGorpa, {{7, 608}}), {}, kOldGorpa},
 
-    {"LurmaOfTypeFD", "Sample-OMU-FD", Hwid::Omu, lurmaChips, kLurma, {}, {}, kUsbSequence},
-    {"LurmaOfTypeFE", "Sample-OMU-FE", Hwid::Omu, lurmaChips, kLurma, {}, {}, kUsbSequence},
-    {"LurmaLf4", "Lurma-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
-    {"LurmaLf4S", "Lurma-LF4-S", Hwid::Omu, lurmaChips, without(kLurma, {4, 41, 67})},
-    {"YundoLf4", "Yundo-LF4", Hwid::Omu, lurmaChips, without(kLurma, {41, 67})},
+    {"LurmaOfTypeFD", "Sample-OMU-FD", nullptr, kLurma, {}, {}, kUsbSequence},
+    {"LurmaOfTypeFE", "Sample-OMU-FE", nullptr, kLurma, {}, {}, kUsbSequence},
+    {"LurmaLf4", "Lurma-LF4", nullptr, without(kLurma, {41, 67})},
+    {"LurmaLf4S", "Lurma-LF4-S", nullptr, without(kLurma, {4, 41, 67})},
+    {"YundoLf4", "Yundo-LF4", nullptr, without(kLurma, {41, 67})},
 
-    {"Jentu", "Jentu", Hwid::Omu, jentuChips, kJentu},
-    {"Rendow", "Rendow", Hwid::Omu, jentuChips, kJentu},
-    {"JentuOfTypeF8", "Sample-OMU", Hwid::Omu, jentuChips, kJentu},
-    {"Kulva", "Kulva", Hwid::Omu, kulvaChips, with(kJentu, {{15, 148}})},
+    {"Jentu", "Jentu", nullptr, kJentu},
+    {"Rendow", "Rendow", nullptr, kJentu},
+    {"JentuOfTypeF8", "Sample-OMU", nullptr, kJentu},
+    {"Kulva", "Kulva", nullptr, with(kJentu, {{15, 148}})},
 };
 
 class Boards : public BoardTest, public testing::WithParamInterface<Case> {
@@ -315,10 +217,7 @@ protected:
 TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
 {
     const Case &product = GetParam();
-    board.hwid.product = product.product;
-    board.hwid[Hwid::Line] = product.line;
-    board.setPeripheralsFile(std::nullopt);
-    const auto chips = product.chips(board);
+    const demo::I2cChips chips = demo::fitCompiledBoard(board, product.product, product.chips);
     if (product.variant)
         product.variant(board);
     board.load();
@@ -343,10 +242,7 @@ TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
 // A board function edits a copy of its table, so the next load starts again from the compiled one.
 TEST_F(Boards, EachLoadStartsFromTheCompiledTable)
 {
-    board.hwid.product = "Glenvo";
-    board.hwid[Hwid::Line] = Hwid::Omu;
-    board.setPeripheralsFile(std::nullopt);
-    crovuChips(board);
+    demo::fitCompiledBoard(board, "Glenvo");
     board.attach<OnI2c<Sc16is752>>(5, 0x49, 123);
     board.attach<Mpu6500>(5, 0x68, 193);
     board.pin(kVersionPin).drive(false);

@@ -1,4 +1,5 @@
-// zel-demo COMMAND...: loads the driver on the default board, and keeps the chip models alive while the command runs.
+// zel-demo [--board=PRODUCT] COMMAND...: loads the driver on the default board, or without a peripherals.bin on the
+// compiled board of a product, and keeps the chip models alive while the command runs.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "tests/demo/compiled_boards.h"
 #include "tests/demo/demo.h"
 
 namespace {
@@ -32,15 +34,25 @@ int run(char **command)
 
 int main(int argc, char **argv)
 try {
-    if (argc < 2) {
-        throw std::invalid_argument("usage: zel-demo COMMAND [ARGUMENT...]");
+    constexpr std::string_view kBoardOption = "--board=";
+    char **command = argv + 1;
+    const bool compiled = argc > 1 && std::string_view(argv[1]).starts_with(kBoardOption);
+    if (compiled) {
+        ++command;
+    }
+    if (*command == nullptr) {
+        throw std::invalid_argument("usage: zel-demo [--board=PRODUCT] COMMAND [ARGUMENT...]");
     }
     rig::Board board;
-    for (const demo::Fitting::SetUp setUp : demo::Fitting::all()) {
-        setUp(board);
+    if (compiled) {
+        demo::fitCompiledBoard(board, std::string_view(argv[1]).substr(kBoardOption.size()));
+    } else {
+        for (const demo::Fitting::SetUp setUp : demo::Fitting::all()) {
+            setUp(board);
+        }
     }
     board.load();
-    return run(argv + 1);
+    return run(command);
 } catch (const std::exception &error) {
     std::cerr << "zel-demo: " << error.what() << '\n';
     return kCannotRun;
