@@ -1,4 +1,4 @@
-// The buses of the emulated board, the one record that every compiled board has alike.
+// The buses of the emulated board, the one record that every compiled board has alike. Linux routes their pins.
 #include "core/boards/board_table.h"
 
 namespace zel {
@@ -10,10 +10,20 @@ constexpr u32 kI2cBuses = 9;  // the last is the SoC's own, with the chips that 
 constexpr ZEL_PlatformCfg emulatedBuses()
 {
     ZEL_PlatformCfg buses{};
-    for (u32 bus = 0; bus < ZEL_MAX_SPI_BUSES; ++bus)
-        buses.spi[bus].params.busId = bus < kSpiBuses ? bus : ZEL_PLATFORM_LIST_END;
-    for (u32 bus = 0; bus < ZEL_MAX_I2C_BUSES; ++bus)
-        buses.i2c[bus].params.busId = bus < kI2cBuses ? bus : ZEL_PLATFORM_LIST_END;
+    for (u32 bus = 0; bus < ZEL_MAX_SPI_BUSES; ++bus) {
+        ZEL_SpiBusCfg &spi = buses.spi[bus];
+        spi.params.busId = bus < kSpiBuses ? bus : ZEL_PLATFORM_LIST_END;
+        for (VEM_PinCfg &pin : spi.params.pins)
+            pin.pinId = VEM_GPIO_NONE;
+        for (ZEL_ChipSelectCfg &chipSelect : spi.chipSelects)
+            chipSelect.gpio = VEM_GPIO_NONE;
+    }
+    for (u32 bus = 0; bus < ZEL_MAX_I2C_BUSES; ++bus) {
+        ZEL_I2cBusCfg &i2c = buses.i2c[bus];
+        i2c.params.busId = bus < kI2cBuses ? bus : ZEL_PLATFORM_LIST_END;
+        for (VEM_PinCfg &pin : i2c.params.pins)
+            pin.pinId = VEM_GPIO_NONE;
+    }
     return buses;
 }
 

@@ -132,7 +132,9 @@ constexpr std::array<ZEL_SmartIrCfg, N> irLamps(std::initializer_list<u32> chann
     lamps.fill({.type = ZEL_SMARTIR_END});
     auto lamp = lamps.begin();
     for (const u32 channel : channels)
-        *lamp++ = {.pwm = {.channel = channel, .mode = 0, .activeLevel = 1}, .use = ZEL_SMARTIR_USE_IR_ONLY};
+        *lamp++ = {.pwm = {.channel = channel, .mode = 0, .activeLevel = 1},
+                   .shutdown = {.present = 0, .gpio = kNone},
+                   .use = ZEL_SMARTIR_USE_IR_ONLY};
     return lamps;
 }
 
@@ -185,16 +187,26 @@ constexpr ZEL_TavroCfg videoLink(u32 chipResetPin, u32 intPin)
 // ---- The traffic cameras' capture ----
 
 // The bitstream goes to the configuration port on SPI bus 3, chip select 1; the registers are on chip select 0.
-constexpr ZEL_FpgaCfg kSpiFpga{
-    .updateMode = ZEL_FPGA_SLAVE_SERIAL,
-    .loader = {.slaveSerial = {.auxiliary = kNone,
-                               .initB = 204,
-                               .programB = 208,
-                               .done = 205,
-                               .ownSpi = 1,
-                               .spi = {.busId = 3, .cs = 1, .bitLen = 8, .freq = 10000000, .irqPin = kNone}}},
-    .regAccess = ZEL_FPGA_ACCESS_SPI,
-    .access = {.spi = {.busId = 3, .cs = 0, .bitLen = 8, .freq = 10000000, .mode = 0, .irqPin = kNone}}};
+constexpr ZEL_FpgaCfg kSpiFpga{.updateMode = ZEL_FPGA_SLAVE_SERIAL,
+                               .loader = {.slaveSerial = {.auxiliary = kNone,
+                                                          .initB = 204,
+                                                          .programB = 208,
+                                                          .done = 205,
+                                                          .ownSpi = 1,
+                                                          .spi = {.busId = 3,
+                                                                  .cs = 1,
+                                                                  .bitLen = 8,
+                                                                  .freq = 10000000,
+                                                                  .irqPin = kNone,
+                                                                  .csPinCfg = {.pinId = kNone}}}},
+                               .regAccess = ZEL_FPGA_ACCESS_SPI,
+                               .access = {.spi = {.busId = 3,
+                                                  .cs = 0,
+                                                  .bitLen = 8,
+                                                  .freq = 10000000,
+                                                  .mode = 0,
+                                                  .irqPin = kNone,
+                                                  .csPinCfg = {.pinId = kNone}}}};
 
 constexpr ZEL_CoilCfg coils(std::initializer_list<u32> pins)
 {
@@ -213,7 +225,8 @@ constexpr ZEL_LampCfg flashLamps(std::initializer_list<u32> pins)
 // The input's falling edge fires the lamps; the line is low while they flash.
 constexpr ZEL_SnapIoCfg snapshots(u32 input, u32 line)
 {
-    ZEL_SnapIoCfg snap{.pinCount = 2, .fpgaIrqPin = kNone, .syncPin = kNone};
+    ZEL_SnapIoCfg snap{
+        .pinCount = 2, .fpgaIrqPin = kNone, .syncPin = kNone, .spi = {.irqPin = kNone, .csPinCfg = {.pinId = kNone}}};
     std::fill(std::begin(snap.pins), std::end(snap.pins), ZEL_SnapPinCfg{.pin = kNone});
     snap.pins[0] = {.pin = input, .interrupt = 1};
     snap.pins[1] = {.pin = line, .type = ZEL_SNAP_PIN_OUTPUT};

@@ -1,6 +1,4 @@
 // The board list, and what the board functions share: their writable table, the strap pins and the marker file.
-#include <cstring>
-
 #include "core/boards/board_table.h"
 #include "core/hwid/zel_hwid.h"
 #include "lib/file.h"

@@ -24,6 +24,18 @@ int boardNotFound()
     return -1;
 }
 
+// The entry of the board list for the product, or null.
+const CfgParam *findBoard(const ZelPdtInfo &product)
+{
+    for (const CfgParam &entry : CFG_getCfgParams()) {
+        if (entry.productLine == 0)
+            break;
+        if (entry.productLine == product.nPrdtLineId && entry.productType == product.productType)
+            return &entry;
+    }
+    return nullptr;
+}
+
 // The way out for a board without a usable peripherals.bin: the compiled table of the identified board.
 int loadBoardTable()
 {
@@ -32,15 +44,7 @@ int loadBoardTable()
         ZEL_ERROR("Get Prodecut info failed !");
         return boardNotFound();
     }
-    const CfgParam *board = nullptr;
-    for (const CfgParam &entry : CFG_getCfgParams()) {
-        if (entry.productLine == 0)
-            break;
-        if (entry.productLine == product.nPrdtLineId && entry.productType == product.productType) {
-            board = &entry;
-            break;
-        }
-    }
+    const CfgParam *board = findBoard(product);
     if (!board) {
         ZEL_ERROR("Not probed, please check it !");
         return boardNotFound();
