@@ -239,6 +239,29 @@ TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
     EXPECT_TRUE(board.logged("ZEL Driver Exit OK !"));
 }
 
+TEST_F(Boards, AFoundBoardClearsTheFaultAndAUsablePeripheralsFileWins)
+{
+    constexpr u32 kBoardNotFound = 0x20030001;
+    board.provide("diagnostics");
+    demo::fitCompiledBoard(board, "Jentu");
+    board.load();
+    EXPECT_TRUE(board.faults().empty());
+    EXPECT_EQ(storeSizes(), kJentu);
+
+    board.setPeripheralsFile(hex("ff ff ff ff"));  // a board without peripherals
+    board.clearLog();
+    board.reload();
+    EXPECT_FALSE(board.logged("Find Product"));
+    EXPECT_EQ(storeSizes(), Sizes{});
+
+    board.hwid.product = "Jentu-X";  // a name that no table has, so a product of type 0
+    board.setPeripheralsFile(std::nullopt);
+    board.clearLog();
+    board.reload();
+    EXPECT_TRUE(board.logged("Not probed, please check it !"));
+    EXPECT_EQ(board.faults(), std::set{kBoardNotFound});
+}
+
 // A board function edits a copy of its table, so the next load starts again from the compiled one.
 TEST_F(Boards, EachLoadStartsFromTheCompiledTable)
 {
