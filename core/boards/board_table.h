@@ -48,13 +48,15 @@ class BoardTable {
 public:
     explicit BoardTable(const ZEL_CfgAllInfo &compiled);
 
+    // The record must outlive the registration: a compiled one.
     template <Record T>
     void use(ModuleId id, const T &data)
     {
         table_[id] = {&data, sizeof(T)};
     }
+    template <Record T>
+    void use(ModuleId id, const T &&data) = delete;
     void remove(ModuleId id) { table_[id] = {}; }
-    [[nodiscard]] bool holds(ModuleId id) const { return table_[id].data != nullptr; }
 
     int registerTable() const { return ZEL_cfgRegister(table_); }
 
@@ -68,7 +70,7 @@ private:
 // 0 when "/var/tmp/A1B1SupportSwitch" can be read, which marks a board whose serial port switches RS-232 and RS-485.
 int supportSwitch();
 
-// Takes the Wi-Fi and SD-card records out of a table when the identification says that the board has neither.
+// Takes out the Wi-Fi record where the identification has no Wi-Fi, and the SD-card record where it has no card.
 void ZEL_cfgCutdown(BoardTable &table);
 
 // The record of the emulated board's buses, which every compiled board shares.

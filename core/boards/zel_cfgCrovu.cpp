@@ -102,9 +102,9 @@ int ZEL_cfgInit_Crovu(const ZelPdtInfo & /*product*/)
     BoardTable table(gCfgAllInfo);
 
     const std::optional<u32> version = readConfigPin(kVersionPin);
-    if (!version)
+    if (!version) {
         ZEL_WARN("get hardware version failed! use old version");
-    else if (*version == 0) {
+    } else if (*version == 0) {
         table.use(ModuleId::I2c2Uart, kUartBridgeV0);
         table.use(ModuleId::Imu, kImuV0);
     }
