@@ -3,8 +3,7 @@
 
 #include <zel/uart_bridge.h>
 
-#include <algorithm>
-
+#include "lib/byte_fifo.h"
 #include "lib/sync.h"
 
 namespace zel::bridge {
@@ -17,40 +16,30 @@ public:
     u32 push(Bytes bytes)
     {
         const Lock lock(mutex_);
-        const u32 length = std::min<u32>(bytes.size(), data_.size() - count_);
-        for (const u8 byte : bytes.first(length))
-            data_[(oldest_ + count_++) % data_.size()] = byte;
-        return length;
+        return bytes_.putSome(bytes);
     }
 
     u32 pop(MutableBytes bytes)
     {
         const Lock lock(mutex_);
-        const u32 length = std::min<u32>(bytes.size(), count_);
-        for (u8 &byte : bytes.first(length))
-            byte = data_[std::exchange(oldest_, (oldest_ + 1) % data_.size())];
-        count_ -= length;
-        return length;
+        return bytes_.take(bytes);
     }
 
     [[nodiscard]] u32 count() const
     {
         const Lock lock(mutex_);
-        return count_;
+        return bytes_.size();
     }
 
     void clear()
     {
         const Lock lock(mutex_);
-        oldest_ = 0;
-        count_ = 0;
+        bytes_.clear();
     }
 
 private:
     Mutex mutex_;
-    std::array<u8, ZEL_UART_RING_SIZE> data_{};
-    u32 oldest_ = 0;
-    u32 count_ = 0;
+    FixedByteFifo<ZEL_UART_RING_SIZE> bytes_;
 };
 
 }  // namespace zel::bridge
