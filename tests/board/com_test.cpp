@@ -97,6 +97,24 @@ TEST_F(Com, AFailedStartLeavesNoPort)
     EXPECT_EQ(StandIn("Uart485_register").calls().back().args[0], 0U);
 }
 
+// The ports' lines may sit on the bridge's expander, so the bridge starts first, and it needs no ports to start.
+TEST_F(Com, TheBridgeStartsAheadOfThePortsAndAlsoWithoutThem)
+{
+    fitOnI2c();
+    board.load();
+    EXPECT_TRUE(board.logged("JOQ_kProcAddFile:I2C2UART OK!"));
+    EXPECT_FALSE(board.logged("ZEL_comInit"));
+    board.unload();
+
+    board.clearLog();
+    add(1);
+    load();
+    const std::string log = board.log();
+    const size_t bridge = log.find("JOQ_kProcAddFile:I2C2UART OK!");
+    EXPECT_NE(bridge, std::string::npos);
+    EXPECT_LT(bridge, log.find("ZEL_comInit OK!"));
+}
+
 TEST_F(Com, SharesTheExpanderWithThePowerSwitches)
 {
     auto &chip = fitOnI2c();
