@@ -151,19 +151,19 @@ int hasMcuShutdown(const MiscCall &call)
 // The entries of the first two kinds share one line.
 int getPstnLines(const MiscCall &call)
 {
-    const auto configured = cfgEntries<PstnView>(ModuleId::Pstn);
+    const auto configured = cfgEntries<ZEL_PstnCfg>(ModuleId::Pstn);
     if (configured.empty())
         call.logAbsence();
 
-    const auto entries = untilEndMark(configured, [](const PstnView &entry) { return entry.kind == PstnView::kEnd; });
-    const u32 ownLines =
-        std::ranges::count_if(entries, [](const PstnView &entry) { return entry.kind >= PstnView::kFirstOwnLineKind; });
+    const auto entries = untilEndMark(configured, [](const ZEL_PstnCfg &entry) { return entry.kind == ZEL_PSTN_END; });
+    const u32 ownLines = std::ranges::count_if(
+        entries, [](const ZEL_PstnCfg &entry) { return entry.kind >= ZEL_PSTN_FIRST_OWN_LINE_KIND; });
     return call.reply(ownLines < entries.size() ? ownLines + 1 : ownLines);
 }
 
 int getDevCfgInfo(const MiscCall &call)
 {
-    return call.reply(DevCfgSummary{.value = firstOrZero<u8>(ModuleId::DevCfgInfo)});
+    return call.reply(DevCfgSummary{.value = firstOrZero<ZEL_DevCfgInfo>(ModuleId::DevCfgInfo).value});
 }
 
 int hasWirelessMcu(const MiscCall &call)

@@ -1,6 +1,4 @@
-// The fields that the misc device reads in other modules' configuration records.
-//
-// A view of a list has the size of an entry; the others end after their last field.
+// The fields that the misc device reads in the lens motor's configuration record. The view ends after its last field.
 #pragma once
 
 #include "lib/types.h"
@@ -26,14 +24,5 @@ struct MotorView {
     };
 };
 static_assert(offsetof(MotorView, focus.value) == 84 && offsetof(MotorView, third.value) == 124);
-
-struct PstnView {
-    static constexpr u32 kFirstOwnLineKind = 2;
-    static constexpr u32 kEnd = 0xFFFF;
-
-    u32 kind;
-    u8 other[292];
-};
-static_assert(sizeof(PstnView) == 296);
 
 }  // namespace zel::misc

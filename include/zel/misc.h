@@ -330,6 +330,28 @@ typedef struct HwVersionInfo {
 } HwVersionInfo;
 ASSERT_SIZE(HwVersionInfo, 32);
 
+/* An entry of ZEL_MODULE_PSTN. Kinds 0 and 1 share one line; every higher kind has a line of its own. */
+#define ZEL_PSTN_FIRST_OWN_LINE_KIND 2u
+#define ZEL_PSTN_END 0xFFFFu /* the kind of the entry that ends the list */
+
+typedef struct ZEL_PstnCfg {
+    uint32_t kind;
+    uint8_t other[292];
+} ZEL_PstnCfg;
+ASSERT_SIZE(ZEL_PstnCfg, 296);
+
+/* The record of ZEL_MODULE_LENS_INFO, which is copied out whole. */
+typedef struct ZEL_LensInfoCfg {
+    uint8_t bytes[84];
+} ZEL_LensInfoCfg;
+ASSERT_SIZE(ZEL_LensInfoCfg, 84);
+
+/* The record of ZEL_MODULE_ICCARD, which is copied out whole. */
+typedef struct ZEL_IccardCfg {
+    uint8_t bytes[128];
+} ZEL_IccardCfg;
+ASSERT_SIZE(ZEL_IccardCfg, 128);
+
 /* The record of ZEL_MODULE_NETLINK, which is copied out whole. */
 typedef struct NetlinkCfg {
     uint8_t bytes[28];
