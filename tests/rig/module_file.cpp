@@ -81,11 +81,19 @@ public:
         }
     }
 
+    // A table takes milliseconds to read, which the models must not wait for.
     static const SymbolTable &of(const std::string &module)
     {
         static std::map<std::string, SymbolTable> tables;
+        {
+            const Lock lock;
+            if (const auto found = tables.find(module); found != tables.end()) {
+                return found->second;
+            }
+        }
+        SymbolTable table(module);
         const Lock lock;
-        return tables.try_emplace(module, module).first->second;
+        return tables.try_emplace(module, std::move(table)).first->second;
     }
 
     [[nodiscard]] const Symbol *find(const std::string &name) const
