@@ -207,6 +207,12 @@ void Board::reload(const std::string &parameters)
     load(parameters);
 }
 
+void Board::settle()
+{
+    const Unlocked unlocked;
+    state->machine.control(RIG_SETTLE, 0, "settle the kernel");
+}
+
 void Board::provide(const std::string &module, const std::string &parameters)
 {
     demand(loadModule(module, parameters), "load " + module);

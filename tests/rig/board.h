@@ -96,6 +96,10 @@ public:
     void unload();                                  // models, pins and files stay for the next load()
     int tryUnload();                                // 0 or the negative error
     void reload(const std::string &parameters = "");
+    // Waits until the kernel has run the work that frees so far left for later. On the checking kernel every free
+    // leaves some, and it runs in bursts of up to a millisecond that hold up every thread. A test of timing settles
+    // before it measures.
+    void settle();
 
     // Loads tests/**/modules/<module>.c, such as "diagnostics", "logmodule" or "bootpara"; none is there unasked.
     void provide(const std::string &module, const std::string &parameters = "");

@@ -159,5 +159,6 @@ struct rig_call {
 #define RIG_PEEK _IOW('r', 6, struct rig_memory)
 #define RIG_POKE _IOW('r', 7, struct rig_memory)
 #define RIG_CALL _IOWR('r', 8, struct rig_call)
+#define RIG_SETTLE _IO('r', 9) /* until the RCU callbacks queued so far have run */
 
 #endif

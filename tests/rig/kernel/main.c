@@ -6,6 +6,7 @@
 #include <linux/of.h>
 #include <linux/of_address.h>
 #include <linux/platform_device.h>
+#include <linux/rcupdate.h>
 #include <linux/uaccess.h>
 #include <linux/vmalloc.h>
 
@@ -63,6 +64,9 @@ static long rig_ioctl(struct file *file, unsigned int command, unsigned long arg
         return 0;
     case RIG_DRIVE:
         return drive((void __user *)argument);
+    case RIG_SETTLE:
+        rcu_barrier();
+        return 0;
     default:
         return rig_calls_ioctl(command, argument);
     }
