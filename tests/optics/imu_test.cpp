@@ -70,7 +70,7 @@ protected:
         const auto allocations = [] { return readProc("/sys/module/joq/parameters/allocations"); };
         const Device imu("zelIMU");
         const std::string before = allocations();
-        sleep(20ms);  // the kernel holds everybody up at the end of a load
+        board.settle();  // else what the load left for later would hold the sampling up
         const u32 lost = chip.lost;
         for (const u32 first = chip.samples; chip.samples - first < count;) {
             chip.port().clear();  // growing a long history would hold the model up for a whole period
