@@ -52,7 +52,10 @@ protected:
     {
         chip.limit = 0;
         load();
-        chip.limit = 7;
+        {
+            const Lock lock;
+            chip.limit = 7;
+        }
         ASSERT_TRUE(waitUntil([&] { return chip.samples == 7; }));
         sleep(3ms);
         ASSERT_EQ(board.call("IMU_disableInt"), 0);
@@ -173,11 +176,20 @@ TEST_F(ImuMpu6500, DropsAHalfReadSampleAndUnloadsWhileSampling)
     const u32 address = 0x69;
     port.address = address;
     auto &other = board.attach<Mpu6500>(kBus, address, 0);
+    other.limit = 8;
     load();
-    ASSERT_TRUE(waitUntil([&] { return other.samples >= 8 && other.port().trace().ends_with("ff f8"); }));
-    other.port().failNth(2);
+    ASSERT_TRUE(waitUntil([&] { return other.port().trace().ends_with("ff f8"); }));  // sample 8 read to its end
+    {
+        const Lock lock;
+        other.port().failNth(2);  // the accelerometer's half of sample 9
+        other.limit = 9;
+    }
     ASSERT_TRUE(board.waitForLog("read Accel failed."));
     EXPECT_EQ(Device("zelIMU").query(kReadRaw, rawRequest(kGyro)).slice(8, 30), series(0x1234, -292, 8, 1));
+    {
+        const Lock lock;
+        other.limit.reset();
+    }
     unloadWhileSampling(other);
 }
 
