@@ -138,10 +138,15 @@ size_t Port::count() const
     return history.size();
 }
 
+// A long history takes long to free, so it is freed after the lock, which the models would wait for.
 void Port::clear()
 {
+    std::vector<Transfer> dropped;
     const Lock lock;
-    history.erase(history.begin(), history.end() - (selected ? 1 : 0));
+    dropped.swap(history);
+    if (selected) {
+        history.push_back(std::move(dropped.back()));
+    }
 }
 
 Frames Port::writes() const
