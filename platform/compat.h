@@ -54,6 +54,12 @@ static inline long compatReadKernel(void *to, const void *from, size_t size)
 #endif
 }
 
+/*
+ * Before 4.11 an IDA keeps the layers that it preallocates in itself, until ida_destroy(). The input core's exit never
+ * destroys the IDA of its minor numbers, so each unload of input-core leaks what the IDA held. rig.ko frees it instead.
+ */
+#define COMPAT_INPUT_CORE_LEAKS_ITS_MINORS (LINUX_VERSION_CODE < KERNEL_VERSION(4, 11, 0))
+
 /* ---- Scheduling ---- */
 
 #include <linux/sched.h>

@@ -41,6 +41,9 @@ void rig_pwm_reset(void);
 int rig_soc_init(void);
 void rig_soc_reset(void);
 
+/* kernel_modules.c */
+int rig_kernel_modules_init(void);
+
 /* calls.c */
 void rig_calls_init(void);
 long rig_calls_ioctl(unsigned int command, unsigned long argument);

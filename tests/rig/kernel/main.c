@@ -112,6 +112,7 @@ static int __init rig_init(void)
     must(rig_buses_init(&soc->dev), "the buses");
     must(rig_pwm_init(&soc->dev), "the PWM channels");
     must(rig_soc_init(), "the SoC operations");
+    must(rig_kernel_modules_init(), "the watch on the kernel's modules");
     must(misc_register(&device), "/dev/rig");
     return 0;
 }
