@@ -82,9 +82,16 @@ static inline int compatSetFifo(struct task_struct *task, int priority)
 #endif
 }
 
-/* ---- Lock classes in allocated memory. A kernel that has none leaves such locks unvalidated. ---- */
+/*
+ * ---- Lock classes in allocated memory ----
+ *
+ * Before 5.1 there are none, and such a lock joins the one class that is never validated. The device core named that
+ * class when it first took a device's mutex, and lockdep warns of a lock in it by any other name, so the lock takes
+ * the device core's name (the very string: lockdep compares the pointers).
+ */
 
 #include <linux/lockdep.h>
+#include <linux/platform_device.h>
 
 static inline struct lock_class_key *compatRegisterLockClass(struct lock_class_key *key)
 {
@@ -94,6 +101,15 @@ static inline struct lock_class_key *compatRegisterLockClass(struct lock_class_k
     key = &__lockdep_no_validate__;
 #endif
     return key;
+}
+
+/* The name to give a lock of the class that compatRegisterLockClass() returned. */
+static inline const char *compatLockClassName(const char *name)
+{
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 1, 0) && defined(CONFIG_LOCKDEP)
+    name = platform_bus.mutex.dep_map.name;
+#endif
+    return name;
 }
 
 static inline void compatUnregisterLockClass(struct lock_class_key *key)

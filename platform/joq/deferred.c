@@ -111,7 +111,7 @@ static int startDeferred(Deferred *call, Kind kind, JOQ_Callback function, void 
     init_completion(&call->ended);
     spin_lock_init(&call->lock);
     runningClass = compatRegisterLockClass(&call->runningClass);
-    lockdep_init_map(&call->running, "JOQ_Callback", runningClass, 0);
+    lockdep_init_map(&call->running, compatLockClassName("JOQ_Callback"), runningClass, 0);
     wake_up_process(call->process);
     return 0;
 }

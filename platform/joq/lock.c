@@ -24,7 +24,7 @@ int JOQ_mutexCreate(uint32_t type, JOQ_Mutex **handle)
     mutex = joqNewHandle(KIND_MUTEX, sizeof(*mutex));
     if (!mutex)
         return -ENOMEM;
-    __mutex_init(&mutex->lock, "JOQ_Mutex", compatRegisterLockClass(&mutex->lockClass));
+    __mutex_init(&mutex->lock, compatLockClassName("JOQ_Mutex"), compatRegisterLockClass(&mutex->lockClass));
     *handle = mutex;
     return 0;
 }
@@ -57,7 +57,7 @@ int JOQ_spinlockCreate(uint32_t type, JOQ_Spinlock **handle)
         return -ENOMEM;
     lockClass = compatRegisterLockClass(&lock->lockClass);
     spin_lock_init(&lock->lock);
-    lockdep_set_class_and_name(&lock->lock, lockClass, "JOQ_Spinlock");
+    lockdep_set_class_and_name(&lock->lock, lockClass, compatLockClassName("JOQ_Spinlock"));
     *handle = lock;
     return 0;
 }
