@@ -127,7 +127,7 @@ TEST_F(SramFile, AnUpdateThatStopsAfterTheChiefFileLeavesTheNewData)
 TEST_F(SramFile, RunningOutOfMemoryAnywhereGivesTheOldOrTheNewData)
 {
     if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs the checking kernel";
+        GTEST_SKIP() << "needs fault injection";
 
     for (const u32 mode : kDeviceModes) {
         bool failed = true;

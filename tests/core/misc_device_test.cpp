@@ -36,7 +36,7 @@ TEST_F(MiscDevice, HoldsTheLinkDriversThatItFoundAtLoad)
 TEST_F(MiscDevice, AFailedStartLeavesNothingForTheExitToReleaseAgain)
 {
     if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs the checking kernel";
+        GTEST_SKIP() << "needs fault injection";
     board.provide("link_drivers");
     board.load();
     board.callInternal("ZEL_miscExit");

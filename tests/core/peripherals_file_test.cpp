@@ -232,7 +232,7 @@ TEST_F(PeripheralsFile, MotorTablesCutAtAnyLengthAreRefused)
 TEST_F(PeripheralsFile, EveryFailedAllocationFailsTheLoadAndLeavesNothing)
 {
     if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs the checking kernel";
+        GTEST_SKIP() << "needs fault injection";
     const Bytes file = peripheralsFile(sectionsWithLists());
     ASSERT_EQ(refill(file), 0);
 

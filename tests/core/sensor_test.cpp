@@ -161,7 +161,7 @@ TEST_F(Sensors, AbsurdCountsAreRefused)
 TEST_F(Sensors, AFileWithoutMemoryFailsAlone)
 {
     if (!Board::canFailAllocations())
-        GTEST_SKIP();
+        GTEST_SKIP() << "needs fault injection";
     writeFile(kPlainFile, plainFile());
     writeFile(kExtFile, extFile());
     loadWith(Bytes());

@@ -152,7 +152,7 @@ TEST_F(Video, UnidentifiedProductHasNoDevice)
 TEST_F(Video, SurvivesTheFailureOfEachAllocation)
 {
     if (!Board::canFailAllocations())
-        GTEST_SKIP();
+        GTEST_SKIP() << "needs fault injection";
     loadWith(kVideoInFile, fullBlock().bytes());
     for (u32 nth = 1;; ++nth) {
         board.callInternal("ZEL_hwidDeinit");

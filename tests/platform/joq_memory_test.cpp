@@ -32,7 +32,7 @@ TEST_F(JoqMemory, AllocationsAreCountedAndAbsurdOnesRefused)
 TEST_F(JoqMemory, TheChosenAllocationFailsAndLeavesItsHandleAlone)
 {
     if (!Board::canFailAllocations()) {
-        GTEST_SKIP() << "this kernel injects no faults";
+        GTEST_SKIP() << "needs fault injection";
     }
     board.failAllocation(2);
     const Address first = create("JOQ_semCreate", 0);
