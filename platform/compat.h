@@ -87,7 +87,7 @@ static inline int compatSetFifo(struct task_struct *task, int priority)
  *
  * Before 5.1 there are none, and such a lock joins the one class that is never validated. The device core named that
  * class when it first took a device's mutex, and lockdep warns of a lock in it by any other name, so the lock takes
- * the device core's name (the very string: lockdep compares the pointers).
+ * the device core's name (the very string: lockdep compares the pointers), and lists of held locks show that name.
  */
 
 #include <linux/lockdep.h>
