@@ -39,6 +39,7 @@ guest_cxx := $(CROSS_COMPILE)g++ -std=gnu++20 -mcpu=cortex-a15 -pthread -Wno-psa
 sources := $(filter-out $(SKIP),$(sort $(shell find tests -name '*.cpp')))
 shared := $(filter-out tests/rig/main.cpp,$(filter $(wildcard tests/rig/*.cpp) tests/chips/%,$(sources)))
 demo := $(filter tests/demo/%,$(sources))
+fittings := $(filter-out tests/demo/main.cpp,$(demo))  # the default board, which the sweeps and the bench use too
 bench := $(filter tests/bench/%,$(sources))
 suite := $(filter-out $(shared) $(demo) $(bench),$(sources))
 objects_of = $(patsubst %.cpp,$(guest)/%.o,$(1))
@@ -79,9 +80,9 @@ $(guest)/$(1): $(call objects_of,$(shared) $(2)) $(gtest)/libgoogletest.a $(gues
 	$(quiet)$(guest_cxx) $(link_flags) -o $$@ $$(filter %.o %.a,$$^)
 endef
 
-$(eval $(call program,zel-tests,$(filter tests/rig/main.cpp $(or $(TESTS),%),$(suite))))
+$(eval $(call program,zel-tests,$(fittings) $(filter tests/rig/main.cpp $(or $(TESTS),%),$(suite))))
 $(eval $(call program,zel-demo,$(demo)))
-$(eval $(call program,zel-bench,tests/rig/main.cpp $(bench)))
+$(eval $(call program,zel-bench,$(fittings) tests/rig/main.cpp $(bench)))
 
 # ---- Single objects, for OBJ=
 

@@ -2,7 +2,9 @@
 
 import json
 import math
+import os
 import re
+import shlex
 import subprocess
 import threading
 from concurrent.futures import ThreadPoolExecutor
@@ -14,6 +16,8 @@ SLOW_SECONDS = 5
 ASSUMED_SECONDS = 0.5  # for a test that has not run here before
 WORTH_A_BOOT_SECONDS = 15  # a boot of the checking kernel and its leak scan take about ten
 LOG_LINES_SHOWN = 100
+# Whether the sweeps take all cases or a sample (docs/testing.md). The board has an environment of its own.
+SWEEP = f"export ZEL_SWEEP={shlex.quote(os.environ['ZEL_SWEEP'])}\n" if "ZEL_SWEEP" in os.environ else ""
 
 STARTED = re.compile(r"\[ RUN      \] (\S+)$")
 ENDED = re.compile(r"(.*)\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+).* \(\d+ ms\)$")
@@ -104,7 +108,7 @@ class Suite:
     def _run_share(self, clock, tests):
         while tests:
             files = {
-                "job": f"exec {self._image.program.name} --gtest_color=no --gtest_flagfile=/tests\n",
+                "job": SWEEP + f"exec {self._image.program.name} --gtest_color=no --gtest_flagfile=/tests\n",
                 "tests": f"--gtest_filter={':'.join(tests)}\n",
             }
             with Guest(self._image, clock, files, self._timeout, self.verbose) as guest:

@@ -5,7 +5,8 @@
 //         board.configure(zel::ModuleId::Rtc, ZEL_RtcCfg{...});
 //     });
 //
-// Fittings are set up in no particular order, and share the pins and bus addresses.
+// Fittings are set up in no particular order, and share the pins and bus addresses. The suite and the bench have the
+// board too, for the tests that take the whole of it.
 #pragma once
 
 #include <vector>
@@ -26,5 +27,13 @@ public:
         return fittings;
     }
 };
+
+// Puts every class on the board.
+inline void fit(rig::Board &board)
+{
+    for (const Fitting::SetUp setUp : Fitting::all()) {
+        setUp(board);
+    }
+}
 
 }  // namespace demo

@@ -47,9 +47,7 @@ try {
     if (compiled) {
         demo::fitCompiledBoard(board, std::string_view(argv[1]).substr(kBoardOption.size()));
     } else {
-        for (const demo::Fitting::SetUp setUp : demo::Fitting::all()) {
-            setUp(board);
-        }
+        demo::fit(board);
     }
     board.load();
     return run(command);

@@ -17,6 +17,9 @@ constexpr const char *kDriver = "zel";
 constexpr const char *kBootFile = "/var/tmp/BootInfo/bootpara";
 constexpr const char *kPeripheralsFile = "/var/custom/zelConfig/peripherals.bin";
 constexpr const char *kFailAllocation = "/sys/module/joq/parameters/fail_allocation";
+constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
+constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
+constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
 constexpr std::array kPlatformModules{"joq", "vem", "yatrun"};
 constexpr std::array kWritableFolders{"/tmp",        "/var/tmp",  "/var/custom",      "/mnt/mtd",
                                       "/mnt/custom", "/usr/data", "/usr/lib/firmware"};
@@ -134,6 +137,8 @@ struct Board::State {
     std::optional<std::optional<Bytes>> bootFile;  // the outer is empty unless the test gave the whole file
     std::optional<std::optional<Bytes>> peripheralsFile;
     bool allocationWillFail = false;
+    u32 kernelFault = 0;  // the nth site of the next load
+    u32 kernelSitesReached = 0;
 
     static inline std::set<std::string> namesAtBoot;
 };
@@ -215,7 +220,14 @@ void Board::settle()
 
 void Board::provide(const std::string &module, const std::string &parameters)
 {
-    demand(loadModule(module, parameters), "load " + module);
+    if (module == kDriver && state->kernelFault != 0) {
+        const u32 nth = std::exchange(state->kernelFault, 0);
+        const FailingLoad load = loadModuleFailing(module, parameters, nth);
+        state->kernelSitesReached = nth - load.left;
+        demand(load.result, "load " + module);
+    } else {
+        demand(loadModule(module, parameters), "load " + module);
+    }
     state->modules.push_back(module);
     readSymbols(module);
 }
@@ -283,6 +295,38 @@ void Board::failAllocation(u32 nth)
 bool Board::allocationFailed() { return state->allocationWillFail && std::stoi(readProc(kFailAllocation)) <= 0; }
 
 bool Board::canFailAllocations() { return fileExists(kFailAllocation); }
+
+u32 Board::allocationsSoFar() { return std::stoul(readFile(kAllocations).text()); }
+
+// Sites that may sleep count too. So do allocations of more than one page, which bypass the slab.
+void Board::failInKernel(u32 nth)
+{
+    for (const std::string folder : {kFailSlab, kFailPageAlloc}) {
+        writeFile(folder + "ignore-gfp-wait", "N");
+    }
+    state->kernelFault = nth;
+    state->kernelSitesReached = 0;
+}
+
+u32 Board::kernelSitesReached() const { return state->kernelSitesReached; }
+
+bool Board::canFailInKernel()
+{
+    return fileExists("/proc/thread-self/fail-nth") && fileExists(std::string(kFailSlab) + "ignore-gfp-wait");
+}
+
+void Board::failTransfer(u64 nth)
+{
+    const Lock lock;
+    Machine::Wiring &wiring = state->machine.wiring;
+    wiring.failingTransfer = nth == 0 ? 0 : wiring.transfers + nth;
+}
+
+u64 Board::transferCount()
+{
+    const Lock lock;
+    return state->machine.wiring.transfers;
+}
 
 std::map<std::string, int> Board::resources()
 {

@@ -134,6 +134,19 @@ public:
     bool allocationFailed();  // whether it came to that
     static bool canFailAllocations();
 
+    static u32 allocationsSoFar();  // that the platform has been asked for, since boot
+
+    // In the next load(), the kernel's nth fault site on the loading thread fails: a slab or page allocation or a user
+    // copy, in loading zel.ko or in its Init, but not in the threads that this starts (0 for none). Needs the checking
+    // kernel. Afterwards, how many sites it reached, up to the nth.
+    void failInKernel(u32 nth);
+    [[nodiscard]] u32 kernelSitesReached() const;
+    static bool canFailInKernel();
+
+    // The nth I2C transaction or SPI message from now fails, to whatever device it goes (1 is the next; 0 for none).
+    void failTransfer(u64 nth);
+    u64 transferCount();  // since the test began
+
     // Live allocations and handles of the platform, by kind.
     static std::map<std::string, int> resources();
 

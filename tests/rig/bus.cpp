@@ -41,6 +41,13 @@ Machine::Wiring::Socket<SpiModel> &Machine::spiSocket(u32 bus, u32 chipSelect)
     return wiring.spi[{bus, chipSelect}];
 }
 
+// The board's fault counts every transfer, and the port's its own.
+bool Machine::takeFault(Port &port)
+{
+    const bool boardFault = ++wiring.transfers == wiring.failingTransfer;
+    return port.takeFault() || boardFault;
+}
+
 int Machine::transferI2c(Time time)
 {
     const std::span parts(shared->transfer.parts, shared->transfer.count);
@@ -56,7 +63,7 @@ int Machine::transferI2c(Time time)
         data += part.length;
     }
 
-    const bool faulted = port.takeFault();
+    const bool faulted = takeFault(port);
     transfer.ok = !faulted && model != nullptr && model->onTransaction(transfer.messages);
 
     data = shared->data;
@@ -84,7 +91,7 @@ int Machine::transferSpi(Time time)
 {
     auto &[model, port] = spiSocket(shared->transfer.bus, shared->transfer.chip_select);
     shared->transfer.delay_us = port.delay / 1us;
-    const bool faulted = port.takeFault();
+    const bool faulted = takeFault(port);
     if (faulted) {
         deselectSpi();
         port.history.push_back({.time = time, .ok = false});

@@ -51,6 +51,8 @@ public:
         Soc::Watchdog watchdog;
         std::vector<Address> kernelCopies;
         std::vector<std::string> problems;
+        u64 transfers = 0;        // I2C transactions and SPI messages, to any device
+        u64 failingTransfer = 0;  // the number of the one that fails; 0 for none
 
         std::vector<std::unique_ptr<Model>> models;
     };
@@ -90,6 +92,7 @@ private:
     void runDueActions();
     void armTimer();
     void dispatch(const rig_event &event);
+    bool takeFault(Port &port);
     int transferI2c(Time time);
     int transferSpi(Time time);
     void deselectSpi();

@@ -145,6 +145,26 @@ int loadModule(const std::string &module, const std::string &parameters)
     return kernelResult(syscall(SYS_finit_module, static_cast<int>(file), parameters.c_str(), 0));
 }
 
+FailingLoad loadModuleFailing(const std::string &module, const std::string &parameters, u32 nth)
+{
+    {
+        const Lock lock;
+        sectionStarts.erase(module);
+    }
+    const Unlocked unlocked;
+    const Descriptor file = openModule(module);
+    const Descriptor countdown(open("/proc/thread-self/fail-nth", O_RDWR | O_CLOEXEC), "fail-nth");
+    const std::string count = std::to_string(nth);
+    // Everything in between is a fault site too, so nothing but the load comes between the first write and the second.
+    must(write(countdown, count.data(), count.size()), "fail-nth");
+    const int result = kernelResult(syscall(SYS_finit_module, static_cast<int>(file), parameters.c_str(), 0));
+    std::array<char, 16> left{};
+    // The copy of the answer is a site as well. When it was the last, it fails.
+    const bool answered = pread(countdown, left.data(), left.size() - 1, 0) > 0;
+    must(write(countdown, "0", 1), "fail-nth");
+    return {result, answered ? static_cast<u32>(std::strtoul(left.data(), nullptr, 10)) : 1};
+}
+
 int unloadModule(const std::string &module)
 {
     const Unlocked unlocked;

@@ -9,6 +9,14 @@
 namespace rig {
 
 int loadModule(const std::string &module, const std::string &parameters);  // 0 or the negative error
+
+// The same, with the kernel's nth fault site on this thread failing: a slab or page allocation, or a copy from or to
+// user space. `left` is how many sites the load fell short of the nth; 0 when it failed one.
+struct FailingLoad {
+    int result;
+    u32 left;
+};
+FailingLoad loadModuleFailing(const std::string &module, const std::string &parameters, u32 nth);
 int unloadModule(const std::string &module);
 
 // To be called after each load. It also keeps the milliseconds of a first look-up out of what a test measures.

@@ -1,0 +1,154 @@
+// The default board's load, with each of its allocations, handles and bus transfers failing in turn: the driver loads
+// all the same, and its unload leaves nothing behind. A run takes a fixed sample of each; ZEL_SWEEP=all takes all.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <numeric>
+#include <random>
+
+#include "tests/demo/demo.h"
+#include "tests/rig/rig.h"
+
+using namespace rig;
+
+namespace {
+
+enum class Fault {
+    Handle,    // an allocation or handle of the platform, on any thread
+    Kernel,    // an allocation or user copy of the kernel, on the loading thread
+    Transfer,  // an I2C transaction or SPI message
+};
+
+constexpr int kShards = 16;
+constexpr size_t kSample = 24;  // of each kind, when not all are taken
+constexpr u32 kSeed = 16;
+constexpr u32 kUnreachable = 1U << 30;
+
+bool takesAll()
+{
+    const char *sweep = std::getenv("ZEL_SWEEP");
+    return sweep != nullptr && std::string_view(sweep) == "all";
+}
+
+struct Sites {
+    u32 handles = 0;
+    u32 kernel = 0;
+    u64 transfers = 0;
+};
+
+// A clean load, with every class, counts the sites. Done once in each run of the program.
+const Sites &sitesOfALoad()
+{
+    static const Sites sites = [] {
+        Board board;
+        demo::fit(board);
+        if (Board::canFailInKernel()) {
+            board.failInKernel(kUnreachable);
+        }
+        const u32 before = Board::allocationsSoFar();
+        board.load();
+        const Sites counted{Board::allocationsSoFar() - before, board.kernelSitesReached(), board.transferCount()};
+        for (const std::string &problem : board.finish()) {
+            ADD_FAILURE() << "the clean load: " << problem;
+        }
+        std::cout << "A load has " << counted.handles << " allocations and handles, " << counted.kernel
+                  << " sites in the kernel and " << counted.transfers << " transfers\n";
+        return counted;
+    }();
+    return sites;
+}
+
+// This shard's numbers, from 1 to `count`: every kShards-th, or its part of a sample that a fixed seed draws.
+std::vector<u64> numbersOfShard(u64 count, int shard)
+{
+    std::vector<u64> all(count);
+    std::iota(all.begin(), all.end(), 1);
+    if (!takesAll() && count > kSample) {
+        std::shuffle(all.begin(), all.end(), std::mt19937(kSeed));
+        all.resize(kSample);
+        std::ranges::sort(all);
+    }
+    std::vector<u64> mine;
+    for (size_t index = shard; index < all.size(); index += kShards) {
+        mine.push_back(all[index]);
+    }
+    return mine;
+}
+
+class FailedStart : public testing::TestWithParam<std::tuple<Fault, int>> {};
+
+// One load and unload with the nth site failing. False when the kernel is left unfit for more.
+bool loadFailing(Fault fault, u64 nth, int &happened)
+{
+    Board board;
+    demo::fit(board);
+    switch (fault) {
+    case Fault::Handle:
+        board.failAllocation(nth);
+        break;
+    case Fault::Kernel:
+        board.failInKernel(nth);
+        break;
+    case Fault::Transfer:
+        board.failTransfer(nth);
+        break;
+    }
+
+    try {
+        board.load();
+    } catch (const std::system_error &error) {
+        // Only the kernel's own loading, before the Init, can refuse: the driver starts whatever did start.
+        EXPECT_TRUE(fault == Fault::Kernel && !board.logged("ZEL Build on")) << "site " << nth << ": " << error.what();
+    }
+    const bool failed = fault == Fault::Handle   ? board.allocationFailed()
+                        : fault == Fault::Kernel ? board.kernelSitesReached() == nth
+                                                 : board.transferCount() >= nth;
+    happened += failed ? 1 : 0;
+    board.failAllocation(0);  // a load that had fewer sites than counted fails none in the unload instead
+    board.failTransfer(0);
+
+    std::vector<std::string> problems = board.finish();
+    for (const std::string &problem : problems) {
+        ADD_FAILURE() << "site " << nth << ": " << problem;
+    }
+    if (testing::Test::HasFailure()) {
+        std::cout << "The kernel's log with site " << nth << " failing:\n" << board.wholeLog() << std::flush;
+    }
+    return !Board::kernelIsDirty();
+}
+
+TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
+{
+    const auto [fault, shard] = GetParam();
+    if ((fault == Fault::Handle && !Board::canFailAllocations()) ||
+        (fault == Fault::Kernel && !Board::canFailInKernel()))
+        GTEST_SKIP() << "needs the checking kernel";
+    const Sites &sites = sitesOfALoad();
+    const u64 count = fault == Fault::Handle ? sites.handles : fault == Fault::Kernel ? sites.kernel : sites.transfers;
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<u64> numbers = numbersOfShard(count, shard);
+    int happened = 0;
+    for (const u64 nth : numbers) {
+        if (!loadFailing(fault, nth, happened) || HasFailure())
+            break;
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << numbers.size() << " of " << count << " sites tried, " << happened << " failed, in " << seconds
+              << " s\n";
+}
+
+std::string nameOf(const testing::TestParamInfo<FailedStart::ParamType> &info)
+{
+    constexpr std::array kNames{"Handle", "Kernel", "Transfer"};
+    return std::string(kNames.at(static_cast<size_t>(std::get<0>(info.param)))) +
+           std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, FailedStart,
+                         testing::Combine(testing::Values(Fault::Handle, Fault::Kernel, Fault::Transfer),
+                                          testing::Range(0, kShards)),
+                         nameOf);
+
+}  // namespace
