@@ -1,0 +1,64 @@
+// The driver as a whole, on the default board: its size, its load and unload, and what it costs while idle.
+#include <elf.h>
+
+#include <sstream>
+
+#include "tests/bench/bench.h"
+#include "tests/demo/demo.h"
+
+namespace rig {
+namespace {
+
+using Module = BoardTest;
+
+constexpr Duration kIdle = 600s;
+
+// Of the board's processor, while the driver and the models do what they do unasked. /proc/uptime counts in 10 ms.
+Duration busyTime(Duration idle)
+{
+    const auto read = [] {
+        double up = 0;
+        double idle = 0;
+        std::istringstream(readProc("/proc/uptime")) >> up >> idle;
+        return std::chrono::duration<double>(up - idle);
+    };
+    const auto before = read();
+    sleep(idle);
+    return std::chrono::duration_cast<Duration>(read() - before);
+}
+
+// What the kernel allocates for the module: every section that is loaded, code and data alike.
+u64 loadedSize(const std::string &path)
+{
+    const Bytes image = readFile(path);
+    const auto header = image.slice(0, sizeof(Elf32_Ehdr)).as<Elf32_Ehdr>();
+    u64 size = 0;
+    for (u32 index = 0; index < header.e_shnum; ++index) {
+        const auto section =
+            image.slice(header.e_shoff + index * sizeof(Elf32_Shdr), sizeof(Elf32_Shdr)).as<Elf32_Shdr>();
+        size += (section.sh_flags & SHF_ALLOC) != 0 ? section.sh_size : 0;
+    }
+    return size;
+}
+
+TEST_F(Module, SizeLoadAndUnload)
+{
+    expectAtMost("zel.ko: code and data", loadedSize("/lib/modules/zel.ko"), "bytes", 1 << 20);
+
+    demo::fit(board);
+    const Duration modelsAlone = busyTime(kIdle);
+    const Time beforeLoad = now();
+    board.load();
+    report("zel.ko: load on the default board", (now() - beforeLoad) / 1us, "us");
+
+    // A nanosecond is an instruction. The models' answers to the driver are in it, as a chip's time would be.
+    const Duration withDriver = busyTime(kIdle);
+    report("zel.ko: idle on the default board", (withDriver - modelsAlone) / 1ns / (kIdle / 1s), "instructions/s");
+
+    const Time beforeUnload = now();
+    board.unload();
+    expectAtMost("zel.ko: unload on the default board", (now() - beforeUnload) / 1us, "us", 1000000);
+}
+
+}  // namespace
+}  // namespace rig
