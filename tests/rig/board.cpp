@@ -370,6 +370,20 @@ Port &Board::spi(u32 bus, u32 chipSelect)
     return state->machine.spiSocket(bus, chipSelect).port;
 }
 
+void Board::forgetTraffic()
+{
+    const Lock lock;
+    Machine::Wiring &wiring = state->machine.wiring;
+    for (auto &[place, socket] : wiring.i2c) {
+        socket.port.clear();
+    }
+    for (auto &[place, socket] : wiring.spi) {
+        socket.port.clear();
+    }
+    wiring.pinHistory.clear();
+    wiring.pwmHistory.clear();
+}
+
 Address Board::reservedBase() { return Machine::get().shared->reserved_base; }
 
 size_t Board::reservedSize() { return Machine::get().shared->reserved_size; }

@@ -181,6 +181,7 @@ public:
 
     Port &i2c(u32 bus, u32 address);
     Port &spi(u32 bus, u32 chipSelect);
+    void forgetTraffic();  // of every port, pin and PWM channel, for a test that runs for hours
     Pin pin(u32 number) { return Pin(number); }
     Pwm pwm(u32 channel) { return Pwm(channel); }
     Soc soc;
