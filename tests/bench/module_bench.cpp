@@ -1,6 +1,7 @@
 // The driver as a whole, on the default board: its size, its load and unload, and what it costs while idle.
 #include <elf.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/bench/bench.h"
@@ -14,7 +15,7 @@ using Module = BoardTest;
 constexpr Duration kIdle = 600s;
 
 // Of the board's processor, while the driver and the models do what they do unasked. /proc/uptime counts in 10 ms.
-Duration busyTime(Duration idle)
+Duration busyTime(Duration span)
 {
     const auto read = [] {
         double up = 0;
@@ -23,7 +24,7 @@ Duration busyTime(Duration idle)
         return std::chrono::duration<double>(up - idle);
     };
     const auto before = read();
-    sleep(idle);
+    sleep(span);
     return std::chrono::duration_cast<Duration>(read() - before);
 }
 
@@ -55,9 +56,18 @@ TEST_F(Module, SizeLoadAndUnload)
     const Duration withDriver = busyTime(kIdle);
     report("zel.ko: idle on the default board", (withDriver - modelsAlone) / 1ns / (kIdle / 1s), "instructions/s");
 
-    const Time beforeUnload = now();
-    board.unload();
-    expectAtMost("zel.ko: unload on the default board", (now() - beforeUnload) / 1us, "us", 1000000);
+    // At other moments the driver's threads are elsewhere in their rounds.
+    Duration longest = 0s;
+    for (const Duration idle : {0ms, 130ms, 1100ms, 3700ms}) {
+        if (idle != 0ms) {
+            board.load();
+        }
+        sleep(idle);
+        const Time beforeUnload = now();
+        board.unload();
+        longest = std::max(longest, now() - beforeUnload);
+    }
+    expectAtMost("zel.ko: unload on the default board, the longest of 4", longest / 1us, "us", 1000000);
 }
 
 }  // namespace
