@@ -1,7 +1,6 @@
 // The default board's load, with each of its allocations, handles and bus transfers failing in turn: the driver loads
 // all the same, and its unload leaves nothing behind. A run takes a fixed sample of each; ZEL_SWEEP=all takes all.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
@@ -78,8 +77,8 @@ std::vector<u64> numbersOfShard(u64 count, int shard)
 
 class FailedStart : public testing::TestWithParam<std::tuple<Fault, int>> {};
 
-// One load and unload with the nth site failing. False when the kernel is left unfit for more.
-bool loadFailing(Fault fault, u64 nth, int &happened)
+// One load and unload with the nth site failing. Whether the load came to that site.
+bool loadFailing(Fault fault, u64 nth)
 {
     Board board;
     demo::fit(board);
@@ -101,21 +100,19 @@ bool loadFailing(Fault fault, u64 nth, int &happened)
         // Only the kernel's own loading, before the Init, can refuse: the driver starts whatever did start.
         EXPECT_TRUE(fault == Fault::Kernel && !board.logged("ZEL Build on")) << "site " << nth << ": " << error.what();
     }
-    const bool failed = fault == Fault::Handle   ? board.allocationFailed()
-                        : fault == Fault::Kernel ? board.kernelSitesReached() == nth
-                                                 : board.transferCount() >= nth;
-    happened += failed ? 1 : 0;
+    const bool reached = fault == Fault::Handle   ? board.allocationFailed()
+                         : fault == Fault::Kernel ? board.kernelSitesReached() == nth
+                                                  : board.transferCount() >= nth;
     board.failAllocation(0);  // a load that had fewer sites than counted fails none in the unload instead
     board.failTransfer(0);
 
-    std::vector<std::string> problems = board.finish();
-    for (const std::string &problem : problems) {
+    for (const std::string &problem : board.finish()) {
         ADD_FAILURE() << "site " << nth << ": " << problem;
     }
     if (testing::Test::HasFailure()) {
         std::cout << "The kernel's log with site " << nth << " failing:\n" << board.wholeLog() << std::flush;
     }
-    return !Board::kernelIsDirty();
+    return reached;
 }
 
 TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
@@ -127,16 +124,15 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const Sites &sites = sitesOfALoad();
     const u64 count = fault == Fault::Handle ? sites.handles : fault == Fault::Kernel ? sites.kernel : sites.transfers;
 
-    const auto start = std::chrono::steady_clock::now();
+    const Time start = now();
     const std::vector<u64> numbers = numbersOfShard(count, shard);
-    int happened = 0;
-    for (const u64 nth : numbers) {
-        if (!loadFailing(fault, nth, happened) || HasFailure())
-            break;
+    size_t reached = 0;
+    // After one failure the kernel may be unfit for the next.
+    for (auto nth = numbers.begin(); nth != numbers.end() && !HasFailure(); ++nth) {
+        reached += loadFailing(fault, *nth) ? 1 : 0;
     }
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << numbers.size() << " of " << count << " sites tried, " << happened << " failed, in " << seconds
-              << " s\n";
+    std::cout << numbers.size() << " of " << count << " sites tried, " << reached << " reached, in "
+              << (now() - start) / 1s << " s of the board's time\n";
 }
 
 std::string nameOf(const testing::TestParamInfo<FailedStart::ParamType> &info)
