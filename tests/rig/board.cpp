@@ -370,18 +370,27 @@ Port &Board::spi(u32 bus, u32 chipSelect)
     return state->machine.spiSocket(bus, chipSelect).port;
 }
 
+// What is dropped is freed after letting go of the lock, so that no model waits for it.
 void Board::forgetTraffic()
 {
-    const Lock lock;
-    Machine::Wiring &wiring = state->machine.wiring;
-    for (auto &[place, socket] : wiring.i2c) {
-        socket.port.clear();
+    std::vector<Port *> ports;
+    decltype(Machine::Wiring::pinHistory) pins;
+    decltype(Machine::Wiring::pwmHistory) pwm;
+    {
+        const Lock lock;
+        Machine::Wiring &wiring = state->machine.wiring;
+        for (auto &[place, socket] : wiring.i2c) {
+            ports.push_back(&socket.port);
+        }
+        for (auto &[place, socket] : wiring.spi) {
+            ports.push_back(&socket.port);
+        }
+        pins.swap(wiring.pinHistory);
+        pwm.swap(wiring.pwmHistory);
     }
-    for (auto &[place, socket] : wiring.spi) {
-        socket.port.clear();
+    for (Port *port : ports) {
+        port->clear();
     }
-    wiring.pinHistory.clear();
-    wiring.pwmHistory.clear();
 }
 
 Address Board::reservedBase() { return Machine::get().shared->reserved_base; }
