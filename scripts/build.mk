@@ -68,6 +68,15 @@ $(guest)/%.o: %.cpp scripts/build.mk $(gtest)/libgoogletest.a
 
 -include $(patsubst %.cpp,$(guest)/%.d,$(sources))
 
+# The sweep of hostile callers takes its command numbers from the public headers, by a list made here.
+sweep_commands := $(guest)/tests/sweep/commands.h
+$(sweep_commands): tests/sweep/commands.awk $(wildcard include/zel/*.h)
+	$(call say,GEN    )
+	@mkdir -p $(@D)
+	$(quiet)awk -f $< $(filter %.h,$^) >$@
+$(call objects_of,$(filter tests/sweep/%,$(sources))): $(sweep_commands)
+$(call objects_of,$(filter tests/sweep/%,$(sources))): guest_flags += -I$(guest)
+
 # GoogleTest can send results over a network, by a call that draws a warning in a static program. The board has none.
 link_flags := -static -s -fuse-ld=gold -Wl,--defsym=getaddrinfo=abort
 
