@@ -185,6 +185,12 @@ void Board::configureSection(zel::ModuleId id, u32 count, u32 entrySize, const B
 
 void Board::setPeripheralsFile(std::optional<Bytes> bytes) { state->peripheralsFile.emplace(std::move(bytes)); }
 
+void Board::garble(u32 perThousand, u32 seed)
+{
+    const Lock lock;
+    Machine::get().wiring.garbler = {perThousand, std::mt19937(seed)};
+}
+
 void Board::load(const std::string &parameters)
 {
     std::string bootText = boot.contains("HWID") ? "" : "HWID=" + hwid.text() + "\n";

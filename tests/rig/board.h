@@ -182,6 +182,10 @@ public:
     Port &i2c(u32 bus, u32 address);
     Port &spi(u32 bus, u32 chipSelect);
     void forgetTraffic();  // of every port, pin and PWM channel, for a test that runs for hours
+    // From now on each byte that a model gives the driver, on a bus or a serial line, is replaced by a random one with
+    // this chance in a thousand, from a fixed seed. 0 stops it.
+    void garble(u32 perThousand, u32 seed = 1);
+
     Pin pin(u32 number) { return Pin(number); }
     Pwm pwm(u32 channel) { return Pwm(channel); }
     Soc soc;

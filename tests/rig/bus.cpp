@@ -65,6 +65,11 @@ int Machine::transferI2c(Time time)
 
     const bool faulted = takeFault(port);
     transfer.ok = !faulted && model != nullptr && model->onTransaction(transfer.messages);
+    for (I2cMessage &message : transfer.messages) {
+        if (message.isRead && transfer.ok) {
+            wiring.garbler.apply(message.data);
+        }
+    }
 
     data = shared->data;
     for (const I2cMessage &message : transfer.messages) {
@@ -122,6 +127,9 @@ int Machine::transferSpi(Time time)
         cycle.written += data;
         for (u8 &byte : data) {
             byte = model != nullptr ? model->onByte({cycle.written.data(), ++count}) : 0xff;
+        }
+        if (model != nullptr) {
+            wiring.garbler.apply(data);
         }
         cycle.read += data;
         swapWords(data, part.bits_per_word);
@@ -219,6 +227,15 @@ bool Port::takeFault()
     }
     --failuresLeft;
     return true;
+}
+
+void Machine::Wiring::Garbler::apply(std::span<u8> bytes)
+{
+    for (u8 &byte : bytes) {
+        if (perThousand != 0 && std::uniform_int_distribution<u32>(0, 999)(engine) < perThousand) {
+            byte = static_cast<u8>(engine());
+        }
+    }
 }
 
 bool I2cModel::onTransaction(std::span<I2cMessage> messages)

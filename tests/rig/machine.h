@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "tests/rig/kernel.h"
@@ -36,6 +37,12 @@ public:
             std::function<void()> run;
         };
         using Place = std::pair<u32, u32>;
+        // Spoils what models give the driver: each byte by a chance in a thousand, from a fixed seed.
+        struct Garbler {
+            u32 perThousand = 0;
+            std::mt19937 engine;
+            void apply(std::span<u8> bytes);
+        };
 
         std::map<Place, Socket<I2cModel>> i2c;
         std::map<Place, Socket<SpiModel>> spi;
@@ -53,6 +60,7 @@ public:
         std::vector<std::string> problems;
         u64 transfers = 0;        // I2C transactions and SPI messages, to any device
         u64 failingTransfer = 0;  // the number of the one that fails; 0 for none
+        Garbler garbler;
 
         std::vector<std::unique_ptr<Model>> models;
     };

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/rig/machine.h"
+
 namespace rig {
 namespace {
 
@@ -67,7 +69,9 @@ void SerialModel::send(ByteView data)
 {
     const Lock lock;
     if (line != nullptr) {
-        line->unsent += data;
+        Bytes spoilt(data);
+        Machine::get().wiring.garbler.apply(spoilt);
+        line->unsent += spoilt;
         line->flush();
     }
 }
