@@ -76,6 +76,8 @@ $(sweep_commands): tests/sweep/commands.awk $(wildcard include/zel/*.h)
 	$(quiet)awk -f $< $(filter %.h,$^) >$@
 $(call objects_of,$(filter tests/sweep/%,$(sources))): $(sweep_commands)
 $(call objects_of,$(filter tests/sweep/%,$(sources))): guest_flags += -I$(guest)
+# The caller of the sweep is timed with the calls that it makes.
+$(guest)/tests/sweep/callers.o: tuning := -O1
 
 # GoogleTest can send results over a network, by a call that draws a warning in a static program. The board has none.
 link_flags := -static -s -fuse-ld=gold -Wl,--defsym=getaddrinfo=abort

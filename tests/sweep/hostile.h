@@ -1,6 +1,8 @@
 // What the sweeps share: a fixed stream of hostile values, and the default board of `make run`.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "tests/demo/demo.h"
