@@ -58,10 +58,11 @@ namespace {
 constexpr u32 kSeed = 16;
 constexpr int kShards = 4;  // each a test of its own, with a seed of its own
 constexpr int kUsers = 4;
-constexpr u32 kPins = 256;                // the rig's
-constexpr size_t kReplySize = 16 * 1024;  // more than any record that these commands fill
-constexpr auto kUnloadDeadline = 60s;     // for the users to let go of the devices
-constexpr auto kUserDeadline = 30s;       // for a user to notice that the run is over
+constexpr u32 kPins = 256;                     // the rig's
+constexpr size_t kReplySize = 16 * 1024;       // more than any record that these commands fill
+constexpr auto kUnloadDeadline = 60s;          // for the users to let go of the devices
+constexpr auto kUserDeadline = 30s;            // for a user to notice that the run is over
+constexpr u64 kRefusalsBetweenReadings = 256;  // of the kernel's log, which holds 1 MiB
 
 // Unloads and loads of a shard: a load of the whole board takes some seconds here.
 int cycles()
@@ -334,7 +335,9 @@ protected:
                 ADD_FAILURE() << "the unload failed with " << result;
                 return false;
             }
-            ++refusals;
+            if (++refusals % kRefusalsBetweenReadings == 0) {
+                board.clearLog();
+            }
             if (now() > deadline) {
                 ADD_FAILURE() << "the users never let go of the driver";
                 return false;
@@ -409,6 +412,7 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
         EXPECT_EQ(procFiles(), std::set<std::string>{}) << "after unload " << cycle;
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 10));
         board.load();
+        board.clearLog();
         std::set<std::string> devices;
         for (const std::string &path : charDevices()) {
             if (!devicesBefore.contains(path)) {
