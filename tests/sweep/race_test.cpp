@@ -204,6 +204,13 @@ std::set<std::string> charDevices()
     return paths;
 }
 
+std::set<std::string> driverDevices(const std::set<std::string> &before)
+{
+    std::set<std::string> added;
+    std::ranges::set_difference(charDevices(), before, std::inserter(added, added.end()));
+    return added;
+}
+
 std::set<std::string> procFiles()
 {
     std::set<std::string> paths;
@@ -356,11 +363,7 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
     demo::fit(board);
     const std::set<std::string> devicesBefore = charDevices();
     board.load();
-    const std::set<std::string> devicesOfTheDriver = [&] {
-        std::set<std::string> added;
-        std::ranges::set_difference(charDevices(), devicesBefore, std::inserter(added, added.end()));
-        return added;
-    }();
+    const std::set<std::string> devicesOfTheDriver = driverDevices(devicesBefore);
     const std::set<std::string> procFilesOfTheDriver = procFiles();
 
     std::vector<Target> targets;
@@ -413,13 +416,7 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 10));
         board.load();
         board.clearLog();
-        std::set<std::string> devices;
-        for (const std::string &path : charDevices()) {
-            if (!devicesBefore.contains(path)) {
-                devices.insert(path);
-            }
-        }
-        EXPECT_EQ(devices, devicesOfTheDriver) << "after load " << cycle;
+        EXPECT_EQ(driverDevices(devicesBefore), devicesOfTheDriver) << "after load " << cycle;
         EXPECT_EQ(procFiles(), procFilesOfTheDriver) << "after load " << cycle;
     }
     edges.request_stop();
@@ -436,6 +433,42 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
     }
     std::cout << total << " loads; " << sum.opened << " files opened, " << sum.refused << " refused; " << sum.answered
               << " answers, " << sum.failed << " failures; " << refusals << " unloads refused\n";
+}
+
+using DefaultBoard = BoardTest;
+
+// What the users of the sweep meet: while any device of the driver is open, the driver is in use and stays. A proc
+// file, and an input device, whose nodes the kernel keeps, may be open across the unload, and fail from then on.
+TEST_F(DefaultBoard, AnOpenDeviceHoldsTheDriverAndOtherFilesFailAfterTheUnload)
+{
+    demo::fit(board);
+    const std::set<std::string> before = charDevices();
+    board.load();
+    std::map<std::string, int> open;  // the file, and the error that it gives after the unload
+    for (const std::string &path : driverDevices(before)) {
+        if (path.starts_with("/dev/input/")) {
+            open.emplace(path, ENODEV);
+            continue;
+        }
+        const Device device(path, O_RDONLY | O_NONBLOCK);
+        EXPECT_EQ(board.tryUnload(), -EAGAIN) << path;
+    }
+    for (const std::string &path : procFiles()) {
+        open.emplace(path, EIO);
+    }
+
+    std::vector<std::pair<std::string, int>> files;
+    for (const auto &[path, error] : open) {
+        files.emplace_back(path, ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(files.back().second, 0) << path;
+    }
+    board.unload();
+    for (const auto &[path, fd] : files) {
+        std::array<char, 64> text;
+        EXPECT_EQ(read(fd, text.data(), text.size()), -1) << path;
+        EXPECT_EQ(errno, open.at(path)) << path;
+        close(fd);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, DefaultBoardRace, testing::Range(0, kShards));
