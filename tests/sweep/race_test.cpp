@@ -64,11 +64,12 @@ constexpr auto kUnloadDeadline = 60s;          // for the users to let go of the
 constexpr auto kUserDeadline = 30s;            // for a user to notice that the run is over
 constexpr u64 kRefusalsBetweenReadings = 256;  // of the kernel's log, which holds 1 MiB
 
-// Unloads and loads of a shard: a load of the whole board takes some seconds here.
+// Unloads and loads of a shard. A load of the whole board takes some seconds here, and a wait for the users as long, so
+// that in a run each shard takes one, to end well within the processor time that a test is given.
 int cycles()
 {
     const char *sweep = std::getenv("ZEL_SWEEP");
-    return sweep != nullptr && std::string_view(sweep) == "all" ? 25 : 2;
+    return sweep != nullptr && std::string_view(sweep) == "all" ? 25 : 1;
 }
 
 // The commands of each device that only report state. Those that reboot, reach raw memory, write firmware or flash,
