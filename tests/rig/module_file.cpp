@@ -161,7 +161,11 @@ FailingLoad loadModuleFailing(const std::string &module, const std::string &para
     std::array<char, 16> left{};
     // The copy of the answer is a site as well. When it was the last, it fails.
     const bool answered = pread(countdown, left.data(), left.size() - 1, 0) > 0;
-    must(write(countdown, "0", 1), "fail-nth");
+    // A load can reach fewer sites than an earlier one, as its threads run in another order. Then the countdown may
+    // end at this very write, which fails; the countdown is spent by then, so a second write stops it.
+    if (write(countdown, "0", 1) < 0) {
+        must(errno == EFAULT ? write(countdown, "0", 1) : -1, "fail-nth");
+    }
     return {result, answered ? static_cast<u32>(std::strtoul(left.data(), nullptr, 10)) : 1};
 }
 
