@@ -5,13 +5,13 @@
 
 namespace zel {
 
-bool MessageQueues::allocate(std::span<const QueueSpec> specs)
+bool MessageQueues::allocate(std::span<const QueueLayout> layouts)
 {
-    if (!queues_.allocate(specs.size()))
+    if (!queues_.allocate(layouts.size()))
         return false;
-    for (u32 i = 0; i < specs.size(); ++i) {
-        queues_[i].spec = specs[i];
-        if (!queues_[i].fifo.allocate(specs[i].size))
+    for (u32 i = 0; i < layouts.size(); ++i) {
+        queues_[i].layout = layouts[i];
+        if (!queues_[i].fifo.allocate(layouts[i].size))
             return false;
     }
     return true;
@@ -19,7 +19,7 @@ bool MessageQueues::allocate(std::span<const QueueSpec> specs)
 
 MessageQueues::TypeQueue *MessageQueues::find(PackType type) const
 {
-    return findEntry(queues_.span(), [=](const TypeQueue &queue) { return queue.spec.type == type; });
+    return findEntry(queues_.span(), [=](const TypeQueue &queue) { return queue.layout.type == type; });
 }
 
 MessageQueues::Filed MessageQueues::file(const McuDataPack &pack)
@@ -30,7 +30,8 @@ MessageQueues::Filed MessageQueues::file(const McuDataPack &pack)
 
     const Lock lock(hFifoLock_);
     const u8 length = pack.length();
-    if ((queue->spec.kind == QueueKind::Stream || queue->fifo.put(bytesOf(length))) && queue->fifo.put(pack.payload()))
+    if ((queue->layout.kind == QueueKind::Stream || queue->fifo.put(bytesOf(length))) &&
+        queue->fifo.put(pack.payload()))
         return Filed::Yes;
     queue->fifo.clear();
     return Filed::Overflow;

@@ -12,7 +12,7 @@ enum class QueueKind : u8 {
     Stream,
 };
 
-struct QueueSpec {
+struct QueueLayout {
     PackType type;
     u16 size;
     QueueKind kind = QueueKind::Records;
@@ -22,7 +22,7 @@ struct QueueSpec {
 class MessageQueues {
 public:
     [[nodiscard]] bool createLock() { return hFifoLock_.create(); }
-    [[nodiscard]] bool allocate(std::span<const QueueSpec> specs);
+    [[nodiscard]] bool allocate(std::span<const QueueLayout> layouts);
 
     // A queue that cannot take a message is emptied, since nobody seems to read it.
     enum class Filed { Yes, Overflow, NoQueue };
@@ -35,7 +35,7 @@ public:
 
 private:
     struct TypeQueue {
-        QueueSpec spec;
+        QueueLayout layout;
         ByteFifo fifo;
     };
 

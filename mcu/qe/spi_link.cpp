@@ -29,7 +29,7 @@ constexpr u32 kDevInfoTries = 3;
 constexpr u32 kDumpBytesInALine = 32;
 
 // clang-format off
-constexpr QueueSpec kQueues[] = {
+constexpr QueueLayout kQueues[] = {
     {Alarm, 64},       {Key, 64},         {Card, 64},       {Version, 64},    {CardWithKind, 64}, {IpReset, 64},
     {DevInfo, 64},     {PutCardData, 64}, {Password, 64},   {FaultCode, 64},  {PowerState, 64},   {WiegandCard, 64},
     {AdcValue, 64},    {Finger, 256},     {Com2Data, 128, QueueKind::Stream}, {CanData, 128, QueueKind::Stream},

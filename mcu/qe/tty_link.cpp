@@ -26,7 +26,7 @@ constexpr u32 kPromptTries = 5;
 constexpr u32 kPromptPollMs = 20;
 
 // clang-format off
-constexpr QueueSpec kQueues[] = {
+constexpr QueueLayout kQueues[] = {
     {Alarm, 128},       {Key, 128},         {Card, 128},         {Version, 128},  {CardWithKind, 128}, {Password, 128},
     {PutCardData, 128}, {WiegandCard, 128}, {SerialNumber, 128}, {Module, 1024},  {Finger, 4096},
     {Com2Data, 4096, QueueKind::Stream},
