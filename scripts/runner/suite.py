@@ -37,8 +37,7 @@ def list_tests(program, pattern):
             tests.append(suite + name)
         else:
             suite = name
-    # GoogleTest's disabled tests, such as the long sweeps, run only when the pattern asks for them by that word.
-    return [test for test in tests if "DISABLED_" in pattern or not re.search(r"(^|[./])DISABLED_", test)]
+    return [test for test in tests if not re.search(r"(^|[./])DISABLED_", test)]
 
 
 def is_race(test):
@@ -109,8 +108,7 @@ class Suite:
     def _run_share(self, clock, tests):
         while tests:
             files = {
-                "job": SWEEP + f"exec {self._image.program.name} --gtest_color=no --gtest_also_run_disabled_tests"
-                " --gtest_flagfile=/tests\n",
+                "job": SWEEP + f"exec {self._image.program.name} --gtest_color=no --gtest_flagfile=/tests\n",
                 "tests": f"--gtest_filter={':'.join(tests)}\n",
             }
             with Guest(self._image, clock, files, self._timeout, self.verbose) as guest:

@@ -9,20 +9,16 @@
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
+#include "tests/sweep/hostile.h"
 
 using namespace rig;
+using sweep::takesAll;
 
 namespace {
 
 using Day = BoardTest;
 
 constexpr Duration kSettling = 2min;
-
-bool takesAll()
-{
-    const char *sweep = std::getenv("ZEL_SWEEP");
-    return sweep != nullptr && std::string_view(sweep) == "all";
-}
 
 // What the kernel has handed out: its slab caches, emptied of what KASAN holds back, and vmalloc.
 struct Memory {

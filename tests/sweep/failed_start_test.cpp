@@ -8,8 +8,10 @@
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
+#include "tests/sweep/hostile.h"
 
 using namespace rig;
+using sweep::takesAll;
 
 namespace {
 
@@ -23,12 +25,6 @@ constexpr int kShards = 16;
 constexpr size_t kSample = 24;  // of each kind, when not all are taken
 constexpr u32 kSeed = 16;
 constexpr u32 kUnreachable = 1U << 30;
-
-bool takesAll()
-{
-    const char *sweep = std::getenv("ZEL_SWEEP");
-    return sweep != nullptr && std::string_view(sweep) == "all";
-}
 
 struct Sites {
     u32 handles = 0;

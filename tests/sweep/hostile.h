@@ -2,8 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
@@ -13,6 +15,13 @@ namespace sweep {
 using rig::u32;
 using rig::u64;
 using rig::u8;
+
+// ZEL_SWEEP=all, which the runner hands to the board, asks each sweep for its whole length instead of a share.
+inline bool takesAll()
+{
+    const char *sweep = std::getenv("ZEL_SWEEP");
+    return sweep != nullptr && std::string_view(sweep) == "all";
+}
 
 // Each sweep runs from a fixed seed, so that a fault that it finds is found again.
 class Hostile {

@@ -28,12 +28,12 @@ TEST_P(HostileCallers, GetAResultForEveryCall)
     EXPECT_EQ(callers.run(GetParam().seed, GetParam().calls), GetParam().calls);
 }
 
-// A share of the million runs in CI; `make test FILTER='DISABLED_Million/HostileCallers*'` runs all of it.
+// A share of the million runs in CI; with ZEL_SWEEP=all the rest runs too.
 INSTANTIATE_TEST_SUITE_P(Share, HostileCallers,
                          testing::Values(Sweep{1, 5000}, Sweep{2, 5000}, Sweep{3, 5000}, Sweep{4, 5000}), nameOf);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Million, HostileCallers, testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Million, HostileCallers, testing::ValuesIn([] {
                              std::vector<Sweep> sweeps;
-                             for (u32 seed = 100; seed < 200; ++seed) {
+                             for (u32 seed = 100; seed < (takesAll() ? 200u : 100u); ++seed) {
                                  sweeps.push_back({seed, 10000});
                              }
                              return sweeps;

@@ -236,10 +236,10 @@ TEST_P(HostileFiles, GiveErrorsAndKeepWhatOneCopyHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, HostileFiles, testing::Values(Sweep{1, 6}, Sweep{2, 6}), nameOf);
-// `make test FILTER='DISABLED_Many/HostileFiles*'`
-INSTANTIATE_TEST_SUITE_P(DISABLED_Many, HostileFiles, testing::ValuesIn([] {
+// The rest, with ZEL_SWEEP=all.
+INSTANTIATE_TEST_SUITE_P(Many, HostileFiles, testing::ValuesIn([] {
                              std::vector<Sweep> sweeps;
-                             for (u32 seed = 100; seed < 120; ++seed) {
+                             for (u32 seed = 100; seed < (takesAll() ? 120u : 100u); ++seed) {
                                  sweeps.push_back({seed, 10});
                              }
                              return sweeps;

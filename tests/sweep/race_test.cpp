@@ -50,6 +50,7 @@
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
+#include "tests/sweep/hostile.h"
 
 using namespace rig;
 
@@ -66,11 +67,7 @@ constexpr u64 kRefusalsBetweenReadings = 256;  // of the kernel's log, which hol
 
 // Unloads and loads of a shard. A load of the whole board takes some seconds here, and a wait for the users as long, so
 // that in a run each shard takes one, to end well within the processor time that a test is given.
-int cycles()
-{
-    const char *sweep = std::getenv("ZEL_SWEEP");
-    return sweep != nullptr && std::string_view(sweep) == "all" ? 25 : 1;
-}
+int cycles() { return sweep::takesAll() ? 25 : 1; }
 
 // The commands of each device that only report state. Those that reboot, reach raw memory, write firmware or flash,
 // move a motor or wait for an event are left out, and so are those whose record carries a pointer.
