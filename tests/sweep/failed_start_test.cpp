@@ -99,8 +99,13 @@ bool loadFailing(Fault fault, u64 nth)
     const bool reached = fault == Fault::Handle   ? board.allocationFailed()
                          : fault == Fault::Kernel ? board.kernelSitesReached() == nth
                                                   : board.transferCount() >= nth;
-    board.failAllocation(0);  // a load that had fewer sites than counted fails none in the unload instead
-    board.failTransfer(0);
+    // A load that had fewer sites than counted fails none in the unload instead. Only the countdown that was set is
+    // stopped: a kernel without fault injection has none for allocations.
+    if (fault == Fault::Handle) {
+        board.failAllocation(0);
+    } else if (fault == Fault::Transfer) {
+        board.failTransfer(0);
+    }
 
     for (const std::string &problem : board.finish()) {
         ADD_FAILURE() << "site " << nth << ": " << problem;
@@ -116,7 +121,7 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const auto [fault, shard] = GetParam();
     if ((fault == Fault::Handle && !Board::canFailAllocations()) ||
         (fault == Fault::Kernel && !Board::canFailInKernel()))
-        GTEST_SKIP() << "needs the checking kernel";
+        GTEST_SKIP() << "needs fault injection";
     const Sites &sites = sitesOfALoad();
     const u64 count = fault == Fault::Handle ? sites.handles : fault == Fault::Kernel ? sites.kernel : sites.transfers;
 
