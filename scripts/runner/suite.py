@@ -13,11 +13,14 @@ from .guest import Clock, Guest, GuestHung, GuestLost, Line
 
 # Times are the emulator's processor seconds.
 SLOW_SECONDS = 5
-ASSUMED_SECONDS = 0.5  # for a test that has not run here before
 WORTH_A_BOOT_SECONDS = 15  # a boot of the checking kernel and its leak scan take about ten
 LOG_LINES_SHOWN = 100
 # Whether the sweeps take all cases or a sample (docs/testing.md). The board has an environment of its own.
 SWEEP = f"export ZEL_SWEEP={shlex.quote(os.environ['ZEL_SWEEP'])}\n" if "ZEL_SWEEP" in os.environ else ""
+# A sweep that takes all its cases runs far longer than its sample: its times are kept apart, and a test that has not
+# run here before is worth a board of its own.
+TIMES = "times-swept.json" if SWEEP else "times.json"
+ASSUMED_SECONDS = WORTH_A_BOOT_SECONDS if SWEEP else 0.5
 
 STARTED = re.compile(r"\[ RUN      \] (\S+)$")
 ENDED = re.compile(r"(.*)\[ +(OK|FAILED|SKIPPED) +\] ([^\s,]+).* \(\d+ ms\)$")
@@ -67,7 +70,7 @@ class Suite:
         self._lock = threading.Lock()
         self._results = {"OK": [], "FAILED": [], "SKIPPED": []}
         try:
-            self._seconds = json.loads((folder / "times.json").read_text())
+            self._seconds = json.loads((folder / TIMES).read_text())
         except (OSError, ValueError):
             self._seconds = {}
 
@@ -127,7 +130,7 @@ class Suite:
         pool = ThreadPoolExecutor(jobs)
         list(pool.map(lambda share: self._run_share(*share), shares))
 
-        (self._folder / "times.json").write_text(json.dumps(self._seconds, indent=0))
+        (self._folder / TIMES).write_text(json.dumps(self._seconds, indent=0))
         passed, failed, skipped = self._results.values()
         print("".join(f"\nFAILED  {name}" for name in sorted(failed)))
         print(f"{len(passed)} passed, {len(failed)} failed" + (f", {len(skipped)} skipped" if skipped else ""))
