@@ -1,6 +1,8 @@
 // The module walk: up the identifiers at load and down again at unload, by the table in zel_walk_table.cpp.
 #include "core/zel_walk.h"
 
+#include <zel/hwid.h>
+
 #include "core/cfg/zel_cfg.h"
 #include "core/zel_walk_table.h"
 #include "lib/file.h"
@@ -51,6 +53,10 @@ void reportRecordWithoutRow(u32 number, Site site = {})
 
 int ZEL_subModuleInit()
 {
+    // Nothing starts without the product information. As for the board selection, the getter fails only for null.
+    ZelPdtInfo product;
+    if (ZEL_hwidGetPdtInfo(&product) != 0)
+        return ZEL_FAIL("Get Prodecut info failed !");
     ZEL_INFO("ZEL_subModuleInit....12345..");
 
     int result = 0;
