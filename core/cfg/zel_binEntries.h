@@ -1,6 +1,6 @@
 // The entries of peripherals.bin that hold pointers, and so cannot be loaded byte for byte.
 //
-// The structs name only what the loader needs; the rest of each record belongs to the module that reads it.
+// The structs name only what the loader and the driver's readers need; the other bytes are carried as they are.
 #pragma once
 
 #include <zel/key.h>
@@ -14,7 +14,7 @@
 
 namespace zel {
 
-enum class MotorType : u32 { Focus = 1, FocusAndPtz = 4, Tables = 5 };
+enum class MotorType : u32 { Focus = 1, Third = 3, FocusAndPtz = 4, Tables = 5 };
 
 enum class MotorChipType : u32 { Bd6735 = 1, An41908 = 2, Bu24036 = 4, Gpio24 = 5, A3988 = 6, Drv8837 = 7, End = 255 };
 
@@ -25,14 +25,27 @@ struct MotorChip {
 
 constexpr u32 kMaxMotorChips = 6;  // that a reader looks at
 
+// A focus table of MotorType::FocusAndPtz.
+struct ZEL_FocusCfg {
+    u8 other0[80];
+    u32 lensValue;  // what the misc device reports
+    u8 other1[280];
+};
+static_assert(sizeof(ZEL_FocusCfg) == 364 && offsetof(ZEL_FocusCfg, lensValue) == 80);
+
 // The settings of every motor type that keeps them in its entry.
 struct MotorSettings {
-    u8 other0[324];
+    u8 other0[80];
+    u32 lensValue;  // of MotorType::Focus, where a focus table has it
+    u8 other1[36];
+    u32 thirdLensValue;  // of MotorType::Third
+    u8 other2[200];
     u8 hasExFocus;  // of MotorType::Focus; counts only when it is 1
-    u8 other1[15];
+    u8 other3[15];
     void *exFocus;  // without the block, whatever the file held
-    u8 other2[20];
+    u8 other4[20];
 };
+static_assert(sizeof(MotorSettings) == 364);
 
 struct MotorCommon {
     MotorChipType chipType;  // of a motor without a list of chips
@@ -45,7 +58,7 @@ struct ZEL_MotorCfg {
     union {
         MotorSettings settings;
         struct {
-            void *focus;
+            ZEL_FocusCfg *focus;
             void *ptz;
         } focusAndPtz;
         struct {
@@ -57,6 +70,9 @@ struct ZEL_MotorCfg {
     MotorChip *chips;  // null, or ended by MotorChipType::End
     u8 reserved[32];
 };
+static_assert(sizeof(ZEL_MotorCfg) == 508);
+static_assert(offsetof(ZEL_MotorCfg, settings.lensValue) == 84);
+static_assert(offsetof(ZEL_MotorCfg, settings.thirdLensValue) == 124);
 static_assert(offsetof(ZEL_MotorCfg, settings.hasExFocus) == 328 && offsetof(ZEL_MotorCfg, settings.exFocus) == 344);
 static_assert(offsetof(ZEL_MotorCfg, common) == 368 && offsetof(ZEL_MotorCfg, chips) == 472);
 

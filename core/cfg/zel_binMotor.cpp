@@ -30,14 +30,14 @@ constexpr ChipBlock kChipBlocks[] = {
 };
 
 // One table follows each count, whatever the count says.
-bool readFocusAndPtz(const CfgReader &reader, void *&focus, void *&ptz)
+bool readFocusAndPtz(const CfgReader &reader, ZEL_FocusCfg *&focus, void *&ptz)
 {
     u32 points = 0;
     if (!reader.read(points))
         return false;
     if (points > 1)
         ZEL_WARN_AT(reader.site(), "pFocusCfg pointCnt = %d > 1.", points);
-    focus = reader.readBlock(kTableSize, kNoFocusMemory);
+    focus = static_cast<ZEL_FocusCfg *>(reader.readBlock(sizeof(ZEL_FocusCfg), kNoFocusMemory));
 
     if (!focus || !reader.read(points))
         return false;

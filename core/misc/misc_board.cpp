@@ -9,7 +9,7 @@
 #include <zel/touchpanel.h>
 
 #include "core/boardinfo/zel_faceBoard.h"
-#include "core/misc/misc_cfg_views.h"
+#include "core/cfg/zel_binEntries.h"
 #include "core/misc/misc_handlers.h"
 #include "core/partition/zel_partition.h"
 #include "lib/gpio.h"
@@ -26,17 +26,18 @@ T firstOrZero(ModuleId id)
     return first ? *first : T{};
 }
 
-const u32 *lensMotorValue(const MotorView &motor)
+const u32 *lensMotorValue(const ZEL_MotorCfg &motor)
 {
     switch (motor.type) {
-    case MotorView::Type::Focus:
-        return &motor.focus.value;
-    case MotorView::Type::Third:
-        return &motor.third.value;
-    case MotorView::Type::FocusAndPtz:
-        return motor.focusBlock ? &motor.focusBlock->value : nullptr;
+    case MotorType::Focus:
+        return &motor.settings.lensValue;
+    case MotorType::Third:
+        return &motor.settings.thirdLensValue;
+    case MotorType::FocusAndPtz:
+        return motor.focusAndPtz.focus ? &motor.focusAndPtz.focus->lensValue : nullptr;
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 u32 countTouchKeys(std::span<const ZEL_KeyCfg> keys)
@@ -119,7 +120,7 @@ int getLedAbilities(const MiscCall &call)
 
 int getLensMotorValue(const MiscCall &call)
 {
-    const auto *motor = cfgRecord<MotorView>(ModuleId::Motor);
+    const auto *motor = cfgRecord<ZEL_MotorCfg>(ModuleId::Motor);
     if (!motor)
         return call.absent();
     const u32 *value = lensMotorValue(*motor);
