@@ -48,7 +48,7 @@
 #define ZEL_MISC_SET_TAU_CTRL          ZEL_MISC_COMMAND(34) /* uint32_t, in */
 #define ZEL_MISC_GET_FAN               ZEL_MISC_COMMAND(35) /* FanCtrlParam, in and out */
 #define ZEL_MISC_SET_FAN               ZEL_MISC_COMMAND(36) /* FanCtrlParam, in */
-#define ZEL_MISC_GET_INTELLIGENCE_CFG  ZEL_MISC_COMMAND(37) /* 64 bytes out */
+#define ZEL_MISC_GET_INTELLIGENCE_CFG  ZEL_MISC_COMMAND(37) /* ZEL_IntelligenceCfg, 64 bytes out */
 #define ZEL_MISC_GET_BRIDGE_PINS       ZEL_MISC_COMMAND(38) /* uint8_t, out: the UART bridge's pins, bits reversed */
 #define ZEL_MISC_SET_MIC_BIAS          ZEL_MISC_COMMAND(39) /* uint32_t, in: 0 is off */
 #define ZEL_MISC_GET_PTZ_TYPE          ZEL_MISC_COMMAND(40) /* PtzTypeInfo, out */
@@ -84,7 +84,7 @@
 #define ZEL_MISC_DRIVE_GPIO            ZEL_MISC_COMMAND(73) /* GpioDriveParam, in */
 #define ZEL_MISC_GET_RESERVED_MEMORY   ZEL_MISC_COMMAND(75) /* ZEL_MemLimitGetParams, out */
 #define ZEL_MISC_GET_POWER_BUDGET_CFG  ZEL_MISC_COMMAND(76) /* ZEL_PcmCfg, 240 bytes out */
-#define ZEL_MISC_GET_DIGITAL_AUDIO_CFG ZEL_MISC_COMMAND(77) /* 136 bytes out */
+#define ZEL_MISC_GET_DIGITAL_AUDIO_CFG ZEL_MISC_COMMAND(77) /* ZEL_SpfDigitalCfg, 136 bytes out */
 #define ZEL_MISC_GET_RTL8364_LINK      ZEL_MISC_COMMAND(78) /* uint32_t, out: 1 while it is up */
 #define ZEL_MISC_GET_HW_VERSION        ZEL_MISC_COMMAND(79) /* HwVersionInfo, out */
 #define ZEL_MISC_GET_EEPROM_SUMMARY    ZEL_MISC_COMMAND(80) /* EepromSummary, out */
@@ -339,6 +339,18 @@ typedef struct ZEL_PstnCfg {
     uint8_t other[292];
 } ZEL_PstnCfg;
 ASSERT_SIZE(ZEL_PstnCfg, 296);
+
+/* The record of ZEL_MODULE_INTELLIGENCE, which is copied out whole. */
+typedef struct ZEL_IntelligenceCfg {
+    uint8_t bytes[64];
+} ZEL_IntelligenceCfg;
+ASSERT_SIZE(ZEL_IntelligenceCfg, 64);
+
+/* The record of ZEL_MODULE_AUDIO_DIGITAL, which is copied out whole. */
+typedef struct ZEL_SpfDigitalCfg {
+    uint8_t bytes[136];
+} ZEL_SpfDigitalCfg;
+ASSERT_SIZE(ZEL_SpfDigitalCfg, 136);
 
 /* The record of ZEL_MODULE_LENS_INFO, which is copied out whole. */
 typedef struct ZEL_LensInfoCfg {
