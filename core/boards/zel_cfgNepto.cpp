@@ -41,7 +41,7 @@ constexpr std::array<ZEL_SmartIrCfg, 2> kLamps = irLamps<2>({2});
 
 constexpr TerminalRecord kTerminal{};
 
-constexpr std::array<DispPowerEntry, 2> kDisplayPower{};
+constexpr std::array<ZEL_BpCfg, 2> kDisplayPower{};
 
 constexpr ZEL_LdrCfg kLightSensor{.ldrDrvType = ZEL_LDR_ADC, .thresholdSet = 1, .adc = {.adcId = 2}};
 

@@ -55,11 +55,11 @@ bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<ZEL_Touchp
     return true;
 }
 
-bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries)
+bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<ZEL_BpCfg> entries)
 {
     const CfgReader reader(file, memory);
     for (u32 index = 0; index < entries.size(); ++index) {
-        DispPowerEntry &power = entries[index];
+        ZEL_BpCfg &power = entries[index];
         if (!reader.read(power))
             return false;
         if (power.type == kDispPowerTypeLevels && !readWordList(reader, power.levelCount, power.levels))

@@ -76,7 +76,8 @@ static_assert(offsetof(ZEL_MotorCfg, settings.thirdLensValue) == 124);
 static_assert(offsetof(ZEL_MotorCfg, settings.hasExFocus) == 328 && offsetof(ZEL_MotorCfg, settings.exFocus) == 344);
 static_assert(offsetof(ZEL_MotorCfg, common) == 368 && offsetof(ZEL_MotorCfg, chips) == 472);
 
-struct DispPowerEntry {
+// An entry of the display power record; one of type 2 has a list of backlight levels.
+struct ZEL_BpCfg {
     u32 channel;
     u32 type;
     u32 other0[11];
@@ -84,12 +85,13 @@ struct DispPowerEntry {
     u32 levelCount;
     u32 other1[10];
 };
+static_assert(sizeof(ZEL_BpCfg) == 100 && offsetof(ZEL_BpCfg, levels) == 52 && offsetof(ZEL_BpCfg, levelCount) == 56);
 
 // Each fills zeroed entries from the file and puts their lists in `memory`. A failure is logged.
 [[nodiscard]] bool ZEL_binMotorLoad(ByteReader &file, Arena &memory, std::span<ZEL_MotorCfg> entries);
 [[nodiscard]] bool ZEL_binKeyLoad(ByteReader &file, Arena &memory, std::span<ZEL_KeyCfg> entries);
 [[nodiscard]] bool ZEL_binTouchpanelLoad(ByteReader &file, Arena &memory, std::span<ZEL_TouchpanelCfg> entries);
-[[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<DispPowerEntry> entries);
+[[nodiscard]] bool ZEL_binDispPowerLoad(ByteReader &file, Arena &memory, std::span<ZEL_BpCfg> entries);
 [[nodiscard]] bool ZEL_binFlashLoad(ByteReader &file, Arena &memory, std::span<ZEL_FlashCfg> entries);
 
 }  // namespace zel

@@ -35,7 +35,7 @@ constexpr u32 entrySize(ModuleId id) { return kEntrySizes[static_cast<u32>(id)];
 static_assert(entrySize(ModuleId::Motor) == sizeof(ZEL_MotorCfg));
 static_assert(entrySize(ModuleId::Key) == sizeof(ZEL_KeyCfg));
 static_assert(entrySize(ModuleId::Touchpanel) == sizeof(ZEL_TouchpanelCfg));
-static_assert(entrySize(ModuleId::DispPower) == sizeof(DispPowerEntry));
+static_assert(entrySize(ModuleId::DispPower) == sizeof(ZEL_BpCfg));
 static_assert(entrySize(ModuleId::Flash) == sizeof(ZEL_FlashCfg));
 
 template <Record T>
@@ -55,7 +55,7 @@ bool readEntries(ModuleId id, ByteReader &file, Arena &memory, MutableBytes reco
     case ModuleId::Touchpanel:
         return ZEL_binTouchpanelLoad(file, memory, entriesOf<ZEL_TouchpanelCfg>(record));
     case ModuleId::DispPower:
-        return ZEL_binDispPowerLoad(file, memory, entriesOf<DispPowerEntry>(record));
+        return ZEL_binDispPowerLoad(file, memory, entriesOf<ZEL_BpCfg>(record));
     case ModuleId::Flash:
         return ZEL_binFlashLoad(file, memory, entriesOf<ZEL_FlashCfg>(record));
     default:
