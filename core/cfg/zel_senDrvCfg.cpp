@@ -139,7 +139,10 @@ void SEN_extCfgInit(std::span<const SensorRow<ZEL_SenDrvExtInfo>> rows, const Ze
 void ZEL_sensorCfgInit()
 {
     ZelPdtInfo product;
-    ZEL_hwidGetPdtInfo(&product);
+    if (ZEL_hwidGetPdtInfo(&product) != 0) {
+        ZEL_ERROR("get pdt info failed");
+        return;
+    }
 
     if (const ZEL_SenDrvInfo *table = findTable(ZEL_getSenCfgParams(), product)) {
         ZEL_INFO("SenCfg Match OK,pCfgParams->pCfg: %p ", table);
