@@ -2,6 +2,7 @@
 // board's compiled table names, at the places where the emulated board carries them.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -157,7 +158,13 @@ inline I2cChips fitCompiledBoard(rig::Board &board, std::string_view product,
         board.setPeripheralsFile(std::nullopt);
         return (attach ? attach : compiled.attach)(board);
     }
-    throw std::invalid_argument("no compiled board for the product " + std::string(product));
+    std::string known;
+    for (const CompiledBoard &compiled : kCompiledBoards) {
+        known += known.empty() ? "" : ", ";
+        known += compiled.product;
+    }
+    throw std::invalid_argument("no compiled board for the product " + std::string(product) +
+                                "; these have one: " + known);
 }
 
 }  // namespace demo
