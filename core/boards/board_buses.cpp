@@ -1,4 +1,5 @@
 // The buses of the emulated board, the one record that every compiled board has alike. Linux routes their pins.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include "core/boards/board_table.h"
 
 namespace zel {

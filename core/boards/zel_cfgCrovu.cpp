@@ -1,4 +1,5 @@
 // The compiled board of the Crovu traffic cameras and their kin: FPGA, triggers, flash lamps, bridge and IMU.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 //
 // Pin 8 straps the hardware version: boards that read 0 there carry their UART bridge and IMU elsewhere.
 #include <zel/board_info.h>

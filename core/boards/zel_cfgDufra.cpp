@@ -1,4 +1,5 @@
 // The compiled board of the Dufra traffic cameras: FPGA, triggers, snapshots, lamps, lens and the video link.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include <zel/board_info.h>
 #include <zel/sd_card.h>
 

@@ -1,4 +1,5 @@
 // The compiled board of the Gorpa and Qesta cameras: filter, lens, lamps, alarms, triggers and the video link.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 //
 // Pin 110 straps the board: the new one, which reads 1 there, has more alarms and triggers and moves the PTZ port.
 #include <zel/board_info.h>

@@ -1,4 +1,5 @@
 // The compiled board of the Hivra dome cameras: clock, filter, iris, lamps, audio and the analogue HD video link.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include <zel/adc.h>
 #include <zel/sd_card.h>
 

@@ -1,4 +1,5 @@
 // The compiled board of the Jentu traffic cameras, which the Kulva cameras share: alarms, climate, modem and power.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include <zel/beep.h>
 #include <zel/board_info.h>
 #include <zel/heat.h>

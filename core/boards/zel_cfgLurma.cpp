@@ -1,4 +1,5 @@
 // The compiled board of the Lurma and Yundo cameras: filter, lens, lamps, alarms, climate, USB power and triggers.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include <zel/board_info.h>
 #include <zel/fan.h>
 #include <zel/sd_card.h>

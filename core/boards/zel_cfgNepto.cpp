@@ -1,4 +1,5 @@
 // The compiled board of the Nepto access-control terminals: indicator LEDs, lamps, light sensor, audio and clock.
+// SAMPLE DATA: wired to the emulated board, not to a real product, whose own records take their place.
 #include <zel/board_info.h>
 #include <zel/ldr.h>
 #include <zel/misc.h>
