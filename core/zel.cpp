@@ -23,14 +23,16 @@ constexpr int kRevision = 13996;
 
 constinit ModuleState<ProcDir> gDrvObj;  // the proc root
 
-// Applications look for this directory, also while the driver is not loaded.
+// Applications look for this directory, also while the driver is not loaded, so it outlives the driver. It is made
+// only where it is known to be absent: a lookup that failed may have missed it.
 void setUpMakersDir(Site site = {})
 {
-    const bool exists = fileExists("/proc/vunek");
-    if (ZEL_isCutP2p() && exists) {
+    const Presence presence = presenceOf("/proc/vunek");
+    if (ZEL_isCutP2p() && presence == Presence::Present) {
         ZEL_removePlainProcDir("vunek");
         ZEL_INFO("cutP2p program...");
-    } else if (!ZEL_isCutP2p() && !exists && !ZEL_createPlainProcDir("vunek")) {
+    } else if (!ZEL_isCutP2p() && presence != Presence::Present &&
+               (presence == Presence::Unknown || !ZEL_createPlainProcDir("vunek"))) {
         ZEL_ERROR_AT(site, "Fail to create /proc/vunek dir ");
     }
 }

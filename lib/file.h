@@ -7,7 +7,14 @@
 
 namespace zel {
 
-[[nodiscard]] inline bool fileExists(const char *path) { return JOQ_fileAccess(path, 0) == 0; }
+// Whether a path exists. A lookup can also fail, for want of memory, and then it tells neither.
+enum class Presence { Absent, Present, Unknown };
+[[nodiscard]] inline Presence presenceOf(const char *path)
+{
+    const int result = JOQ_fileAccess(path, 0);
+    return result == 0 ? Presence::Present : result == JOQ_NO_SUCH_PATH ? Presence::Absent : Presence::Unknown;
+}
+[[nodiscard]] inline bool fileExists(const char *path) { return presenceOf(path) == Presence::Present; }
 
 class File : public Handle<JOQ_File, JOQ_fileClose> {
 public:

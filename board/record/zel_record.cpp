@@ -233,7 +233,13 @@ void beginBoot(RecordData &data, u32 uptime, bool isFirst)
 
 int ZEL_recordInit()
 {
-    const bool stored = fileExists(kPath) || fileExists(kBackupPath);  // the create makes both
+    // The create makes both files. A lookup that failed must not pass for no file, or a fresh record would be written
+    // over the stored one.
+    const Presence file = presenceOf(kPath);
+    const Presence backup = presenceOf(kBackupPath);
+    const bool stored = file == Presence::Present || backup == Presence::Present;
+    if (!stored && (file == Presence::Unknown || backup == Presence::Unknown))
+        return ZEL_FAIL("Fail to read record!");
 
     auto record = gRecordObj.start();
     const SramFileSettings settings{.path = kPath, .mode = SramMode::FileOnly, .dataLength = sizeof(RecordData)};

@@ -123,8 +123,12 @@ static const CompatProcOps usbfs_devices_fops = {
 
 int ZEL_UsbdevProcInit(void)
 {
-    if (JOQ_fileAccess("/proc/" DIRECTORY, 0) == 0)
+    const int found = JOQ_fileAccess("/proc/" DIRECTORY, 0);
+
+    if (found == 0)
         return 0;
+    if (found != JOQ_NO_SUCH_PATH) /* the lookup failed, and the directory may be there */
+        return -ENOMEM;
 
     struct proc_dir_entry *directory = proc_mkdir(DIRECTORY, NULL);
     if (!directory)

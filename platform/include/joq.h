@@ -78,7 +78,9 @@ enum {
 };
 enum { JOQ_SEEK_START = 0, JOQ_SEEK_END = 2 };
 
-int JOQ_fileAccess(const char *path, uint32_t mode); /* 0 when the path exists */
+/* 0 when the path exists, JOQ_NO_SUCH_PATH when it does not, and another negative error when the lookup failed. */
+int JOQ_fileAccess(const char *path, uint32_t mode);
+enum { JOQ_NO_SUCH_PATH = -2 };
 int JOQ_fileOpen(const char *path, uint32_t flags, JOQ_File **file);
 int JOQ_fileRead(JOQ_File *file, void *buffer, uint32_t length);        /* bytes read (short at the end), or -1 */
 int JOQ_fileWrite(JOQ_File *file, const void *buffer, uint32_t length); /* bytes written, or -1 */

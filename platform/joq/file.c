@@ -28,6 +28,7 @@ int JOQ_fileAccess(const char *path, uint32_t mode)
 {
     umode_t type;
 
+    BUILD_BUG_ON(JOQ_NO_SUCH_PATH != -ENOENT);
     return canUsePaths() ? lookUp(path, &type) : -ESRCH;
 }
 EXPORT_SYMBOL(JOQ_fileAccess);
