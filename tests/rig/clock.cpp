@@ -107,4 +107,11 @@ testing::AssertionResult near(Duration actual, Duration expected, Duration toler
            << milliseconds(actual) << " ms against " << milliseconds(expected) << " +- " << milliseconds(tolerance);
 }
 
+testing::AssertionResult waited(Duration actual, Duration asked)
+{
+    constexpr Duration kTick = 10ms;
+    return testing::AssertionResult(asked <= actual && actual <= asked + kTick)
+           << milliseconds(actual) << " ms against " << milliseconds(asked) << " to " << milliseconds(asked + kTick);
+}
+
 }  // namespace rig

@@ -26,6 +26,10 @@ void sleep(Duration duration);
 // EXPECT_TRUE(near(pulse, 100ms)): within 5 %, or within the given tolerance.
 testing::AssertionResult near(Duration actual, Duration expected);
 testing::AssertionResult near(Duration actual, Duration expected, Duration tolerance);
+// EXPECT_TRUE(waited(pulse, 2ms)): a wait in a thread, busy or asleep, is never shorter than asked, but whatever takes
+// the processor from it makes it longer. Right after an unload, the deferred frees of the checking 4.9 kernel added up
+// to 2.5 ms. So it may be up to a tick (10 ms) longer than asked, and no more.
+testing::AssertionResult waited(Duration actual, Duration asked);
 
 // Models run under this lock. A test takes it to touch a model that the driver may be using at that moment:
 //     const Lock lock;
