@@ -53,7 +53,11 @@ TEST_F(AudioAk7755, EachProductGetsItsResetRegistersAndBuiltInImages)
         EXPECT_EQ(chip.coefficients.size(), c.program != 0 ? 6147U : 0U);
         EXPECT_EQ(board.logCount("write pram ......"), c.program != 0 ? 1U : 0U);
         for (const u32 pin : c.pins)
-            EXPECT_TRUE(near(board.pin(pin).pulses(false).at(0), 2ms, 500us));
+            EXPECT_TRUE(waited(board.pin(pin).pulses(false).at(0), 2ms)) << pin;
+        if (!c.pins.empty()) {
+            const Time released = board.pin(c.pins.back()).history().at(1).time;
+            EXPECT_TRUE(waited(chip.port().transfers().at(0).time - released, 1ms)) << "the chip's recovery";
+        }
     }
 
     EXPECT_EQ(Device("ACodec").ioctl(kEnable), 0);
