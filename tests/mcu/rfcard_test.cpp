@@ -59,7 +59,7 @@ TEST_P(SerialRfcard, ACardArrivesOnceWithEveryByte)
 {
     load(record(GetParam()));
     EXPECT_EQ(board.pin(kResetPin).levels(), "01");
-    EXPECT_TRUE(near(board.pin(kResetPin).pulses(false).at(0), 10ms, 1ms));
+    EXPECT_TRUE(waited(board.pin(kResetPin).pulses(false).at(0), 10ms));
     EXPECT_EQ(board.pin(106).mux(), (PinMux{4, 0}));
     EXPECT_EQ(board.pin(107).mux(), (PinMux{5, 0}));
     EXPECT_EQ(line.baud(), 9600U);

@@ -197,7 +197,7 @@ TEST_F(Touch, ResetsAChipThatForgetsItsModeOrFallsSilent)
 
     chip.regs[0xa4] = 1;
     EXPECT_TRUE(waitUntil([&] { return chip.regs[0xa4] == 0; }));
-    EXPECT_TRUE(near(board.pin(kReset).pulses(false).at(0), 5ms, 1ms));
+    EXPECT_TRUE(waited(board.pin(kReset).pulses(false).at(0), 5ms));
     sleep(100ms);
     EXPECT_TRUE(board.faults().empty());
 
