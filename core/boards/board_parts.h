@@ -32,9 +32,9 @@ constexpr ZEL_RstStateCfg resetButton(u16 gpio)
     return {.gpio = gpio, .level = 0, .mode = ZEL_RESET_ONE_PIN, .gpio2 = kNone};
 }
 
-constexpr ZEL_RstSysCfg kWatchdogReboot{.type = ZEL_REBOOT_WATCHDOG, .gpio = kNone};
+inline constexpr ZEL_RstSysCfg kWatchdogReboot{.type = ZEL_REBOOT_WATCHDOG, .gpio = kNone};
 
-constexpr ZEL_WdtCfg kSocWatchdog{.typeMask = 1 << ZEL_WDT_SOC, .feedGpio = kNone};
+inline constexpr ZEL_WdtCfg kSocWatchdog{.typeMask = 1 << ZEL_WDT_SOC, .feedGpio = kNone};
 
 constexpr ZEL_RtcCfg rx8010(u32 bus)
 {
@@ -187,26 +187,26 @@ constexpr ZEL_TavroCfg videoLink(u32 chipResetPin, u32 intPin)
 // ---- The traffic cameras' capture ----
 
 // The bitstream goes to the configuration port on SPI bus 3, chip select 1; the registers are on chip select 0.
-constexpr ZEL_FpgaCfg kSpiFpga{.updateMode = ZEL_FPGA_SLAVE_SERIAL,
-                               .loader = {.slaveSerial = {.auxiliary = kNone,
-                                                          .initB = 204,
-                                                          .programB = 208,
-                                                          .done = 205,
-                                                          .ownSpi = 1,
-                                                          .spi = {.busId = 3,
-                                                                  .cs = 1,
-                                                                  .bitLen = 8,
-                                                                  .freq = 10000000,
-                                                                  .irqPin = kNone,
-                                                                  .csPinCfg = {.pinId = kNone}}}},
-                               .regAccess = ZEL_FPGA_ACCESS_SPI,
-                               .access = {.spi = {.busId = 3,
-                                                  .cs = 0,
-                                                  .bitLen = 8,
-                                                  .freq = 10000000,
-                                                  .mode = 0,
-                                                  .irqPin = kNone,
-                                                  .csPinCfg = {.pinId = kNone}}}};
+inline constexpr ZEL_FpgaCfg kSpiFpga{.updateMode = ZEL_FPGA_SLAVE_SERIAL,
+                                      .loader = {.slaveSerial = {.auxiliary = kNone,
+                                                                 .initB = 204,
+                                                                 .programB = 208,
+                                                                 .done = 205,
+                                                                 .ownSpi = 1,
+                                                                 .spi = {.busId = 3,
+                                                                         .cs = 1,
+                                                                         .bitLen = 8,
+                                                                         .freq = 10000000,
+                                                                         .irqPin = kNone,
+                                                                         .csPinCfg = {.pinId = kNone}}}},
+                                      .regAccess = ZEL_FPGA_ACCESS_SPI,
+                                      .access = {.spi = {.busId = 3,
+                                                         .cs = 0,
+                                                         .bitLen = 8,
+                                                         .freq = 10000000,
+                                                         .mode = 0,
+                                                         .irqPin = kNone,
+                                                         .csPinCfg = {.pinId = kNone}}}};
 
 constexpr ZEL_CoilCfg coils(std::initializer_list<u32> pins)
 {
