@@ -5,6 +5,7 @@
 #include <zel/platform.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "core/boards/zel_boards.h"
@@ -36,9 +37,10 @@ constexpr ZEL_CfgAllInfo boardTable(std::initializer_list<BoardRecord> records)
 
 // Fills a list of pins or identifiers: the given values first, then the end mark in every further entry. Zeros would
 // name pin 0.
-template <typename T, size_t N, typename V = T>
-constexpr void fillList(T (&list)[N], std::initializer_list<V> used, T end = VEM_GPIO_NONE)
+template <typename T, size_t N, typename V, size_t M>
+constexpr void fillList(T (&list)[N], const std::array<V, M> &used, T end = VEM_GPIO_NONE)
 {
+    static_assert(M <= N, "the list has room for every value");
     std::fill(std::begin(list), std::end(list), end);
     std::copy(used.begin(), used.end(), std::begin(list));
 }

@@ -17,51 +17,51 @@ using namespace boards;
 
 constexpr u32 kVersionPin = 8;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
 // Power and network.
-constexpr std::array<ZEL_LedCfg, 2> kLeds{gpioLed(1, 69), gpioLed(2, 70)};
+constexpr auto &kLeds = gpioLeds<69, 70>;
 
-constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+constexpr auto &kAlarms = gpioAlarms<Pins<0, 1>, Pins<2, 3>>;
 
 // The PTZ port; where the board switches it between RS-232 and RS-485, pin 31 does that.
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
-constexpr ZEL_ComPortCfg kSwitchedSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ, 31)});
+constexpr auto &kSerialPorts = serialPort<4, 127, ZEL_COM_FUNCTION_PTZ>;
+constexpr auto &kSwitchedSerialPorts = serialPort<4, 127, ZEL_COM_FUNCTION_PTZ, 31>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
 
-constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
+constexpr auto &kThermometer = tmp75<6>;
 
 // The UART bridge at 0x48 on bus 4, or on the boards of hardware version 0 at 0x49 on bus 5.
-constexpr ZEL_I2C2UartParamsCfg kUartBridge = sc16is752(4, 0x48, 124);
-constexpr ZEL_I2C2UartParamsCfg kUartBridgeV0 = sc16is752(5, 0x49, 123);
+constexpr auto &kUartBridge = sc16is752<4, 0x48, 124>;
+constexpr auto &kUartBridgeV0 = sc16is752<5, 0x49, 123>;
 
 // The supplies of the sensor, the FPGA, the flash lamps and the heaters.
 constexpr std::array<ZEL_SpecialPowerOnCfg, 11> kPowerOn =
     powerList<11>({powerPin(1, 130), powerPin(2, 131), powerPin(3, 132), powerPin(4, 133)});
 
-constexpr ZEL_CoilCfg kCoils = coils({212, 213});
-constexpr ZEL_LampCfg kLamps = flashLamps({224, 225});
-constexpr ZEL_SnapIoCfg kSnapshots = snapshots(220, 221);
-constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
+constexpr auto &kCoils = coils<212, 213>;
+constexpr auto &kLamps = flashLamps<224, 225>;
+constexpr auto &kSnapshots = snapshots<220, 221>;
+constexpr auto &kSdkPins = sdkPins<Pins<214>, Pins<215>>;
 
-constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+constexpr auto &kMultiAlarm = mixAlarms<4>;
 // The HF2G models switch four outputs.
-constexpr ZEL_MutiAlarmCfg kHf2gMultiAlarm = mixAlarms({4, 5, 6, 7});
+constexpr auto &kHf2gMultiAlarm = mixAlarms<4, 5, 6, 7>;
 
-constexpr ZEL_IrisCfg kIris = dcIris(0);
+constexpr auto &kIris = dcIris<0>;
 
 // The IMU on bus 7, or on the boards of hardware version 0 on bus 5.
-constexpr ZEL_ImuCfg kImu = mpu6500(7, 192);
-constexpr ZEL_ImuCfg kImuV0 = mpu6500(5, 193);
+constexpr auto &kImu = mpu6500<7, 192>;
+constexpr auto &kImuV0 = mpu6500<5, 193>;
 
 // The -M models add a Wi-Fi module.
 constexpr ZEL_WifiCfg kWifi{

@@ -11,47 +11,44 @@ namespace {
 
 using namespace boards;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
 // Power and network.
-constexpr std::array<ZEL_LedCfg, 2> kLeds{gpioLed(1, 69), gpioLed(2, 70)};
+constexpr auto &kLeds = gpioLeds<69, 70>;
 
-constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+constexpr auto &kAlarms = gpioAlarms<Pins<0, 1>, Pins<2, 3>>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
+constexpr auto &kSerialPorts = serialPort<4, 127, ZEL_COM_FUNCTION_PTZ>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
 
-constexpr std::array<ZEL_SmartIrCfg, 3> kLamps = irLamps<3>({2, 3});
+constexpr auto &kLamps = irLamps<2, 3>;
 
-constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
+constexpr auto &kThermometer = tmp75<6>;
 
-constexpr ZEL_TavroCfg kVideoLink = videoLink(0x16, kNone);
+constexpr auto &kVideoLink = videoLink<0x16, kNone>;
 
 // The supply of the FPGA.
 constexpr std::array<ZEL_SpecialPowerOnCfg, 2> kPowerOn = powerList<2>({powerPin(3, 132)});
 
 // The focus motor, an AN41908 on SPI bus 2.
-constexpr ZEL_MotorCfg kMotor{
-    .type = MotorType::Focus,
-    .common = {.chipType = MotorChipType::An41908,
-               .spi = {.busId = 2, .cs = 1, .bitLen = 8, .freq = 1000000, .mode = 3, .csPinCfg = {.pinId = kNone}}}};
+constexpr auto &kMotor = focusMotor<MotorChipType::An41908, 1>;
 
-constexpr ZEL_CoilCfg kCoils = coils({212, 213});
+constexpr auto &kCoils = coils<212, 213>;
 
-constexpr ZEL_SnapIoCfg kSnapshots = snapshots(220, 221);
+constexpr auto &kSnapshots = snapshots<220, 221>;
 
-constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+constexpr auto &kMultiAlarm = mixAlarms<4>;
 
-constexpr ZEL_IrisCfg kIris = dcIris(0);
+constexpr auto &kIris = dcIris<0>;
 
 constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<8000>(ModuleId::Platform, kEmulatedBuses),

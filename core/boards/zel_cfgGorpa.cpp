@@ -17,56 +17,47 @@ using namespace boards;
 
 constexpr u32 kVersionPin = 110;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
 // Power, network and IR; the IRLZF models add the laser.
-constexpr std::array<ZEL_LedCfg, 3> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71)};
-constexpr std::array<ZEL_LedCfg, 4> kFourLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72)};
+constexpr auto &kLeds = gpioLeds<69, 70, 71>;
+constexpr auto &kFourLeds = gpioLeds<69, 70, 71, 72>;
 
-constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
-constexpr ZEL_AlarmCfg kNewBoardAlarms = gpioAlarms({0, 1, 5, 6}, {2, 3});
+constexpr auto &kAlarms = gpioAlarms<Pins<0, 1>, Pins<2, 3>>;
+constexpr auto &kNewBoardAlarms = gpioAlarms<Pins<0, 1, 5, 6>, Pins<2, 3>>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
-constexpr ZEL_ComPortCfg kNewBoardSerialPorts = comPorts({comPort(4, 128, ZEL_COM_FUNCTION_PTZ)});
+constexpr auto &kSerialPorts = serialPort<4, 127, ZEL_COM_FUNCTION_PTZ>;
+constexpr auto &kNewBoardSerialPorts = serialPort<4, 128, ZEL_COM_FUNCTION_PTZ>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
 constexpr ZEL_FaceBoardCfg kNewFaceBoard{.mode = 1, .alarmInCnt = 4, .alarmOutCnt = 2};
 
-constexpr std::array<ZEL_SmartIrCfg, 3> kLamps = irLamps<3>({2, 3});
+constexpr auto &kLamps = irLamps<2, 3>;
 
-constexpr ZEL_TavroCfg kVideoLink = videoLink(0x68, 0x69);
+constexpr auto &kVideoLink = videoLink<0x68, 0x69>;
 
-// The focus motor: a DRV8837 on the old lenses, an AN41908 on SPI bus 2 in the Qesta lenses.
-constexpr ZEL_MotorCfg focusMotor(MotorChipType chip, u32 chipSelect)
-{
-    return {
-        .type = MotorType::Focus,
-        .common = {
-            .chipType = chip,
-            .spi = {
-                .busId = 2, .cs = chipSelect, .bitLen = 8, .freq = 1000000, .mode = 3, .csPinCfg = {.pinId = kNone}}}};
-}
-constexpr ZEL_MotorCfg kMotor = focusMotor(MotorChipType::Drv8837, 0);
-constexpr ZEL_MotorCfg kQestaMotor = focusMotor(MotorChipType::An41908, 1);
+// The focus motor: a DRV8837 on the old lenses, an AN41908 in the Qesta lenses.
+constexpr auto &kMotor = focusMotor<MotorChipType::Drv8837, 0>;
+constexpr auto &kQestaMotor = focusMotor<MotorChipType::An41908, 1>;
 
-constexpr ZEL_CoilCfg kCoils = coils({212, 213});
-constexpr ZEL_CoilCfg kNewBoardCoils = coils({212, 213, 216, 217});
+constexpr auto &kCoils = coils<212, 213>;
+constexpr auto &kNewBoardCoils = coils<212, 213, 216, 217>;
 
-constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
+constexpr auto &kSdkPins = sdkPins<Pins<214>, Pins<215>>;
 
-constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
-constexpr ZEL_MutiAlarmCfg kNewBoardMultiAlarm = mixAlarms({4, 7});
+constexpr auto &kMultiAlarm = mixAlarms<4>;
+constexpr auto &kNewBoardMultiAlarm = mixAlarms<4, 7>;
 
-constexpr ZEL_IrisCfg kIris = dcIris(0);
-constexpr ZEL_IrisCfg kQestaIris = dcIris(1);
+constexpr auto &kIris = dcIris<0>;
+constexpr auto &kQestaIris = dcIris<1>;
 
 constexpr ZEL_PowerBackCfg kPowerBack{.gpio = 131, .level = 1};
 

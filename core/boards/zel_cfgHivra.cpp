@@ -10,20 +10,20 @@ namespace {
 
 using namespace boards;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30, ZEL_COM_FUNCTION_PTZ)});
+constexpr auto &kSerialPorts = serialPort<1, 30, ZEL_COM_FUNCTION_PTZ>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
 // The SoC keeps the time.
 constexpr ZEL_RtcCfg kClock{.type = ZEL_RTC_SOC, .secondType = ZEL_RTC_NONE, .secondTypeMode = 0};
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
-constexpr std::array<ZEL_SmartIrCfg, 2> kLamps = irLamps<2>({2});
+constexpr auto &kLamps = irLamps<2>;
 
 constexpr ZEL_AdcCfg kLight{.adcId = 0,
                             .type = ZEL_ADC_TYPE_VALUE,
@@ -31,9 +31,9 @@ constexpr ZEL_AdcCfg kLight{.adcId = 0,
                             .chipGpio = kNone,
                             .selectGpios = {kNone, kNone, kNone}};
 
-constexpr ZEL_TavroCfg kVideoLink = videoLink(0x16, kNone);
+constexpr auto &kVideoLink = videoLink<0x16, kNone>;
 
-constexpr ZEL_IrisCfg kIris = dcIris(0);
+constexpr auto &kIris = dcIris<0>;
 
 constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
     record<8000>(ModuleId::Platform, kEmulatedBuses),

@@ -12,21 +12,21 @@ namespace {
 
 using namespace boards;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
 // Power and network.
-constexpr std::array<ZEL_LedCfg, 2> kLeds{gpioLed(1, 69), gpioLed(2, 70)};
+constexpr auto &kLeds = gpioLeds<69, 70>;
 
-constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+constexpr auto &kAlarms = gpioAlarms<Pins<0, 1>, Pins<2, 3>>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30)});
+constexpr auto &kSerialPorts = serialPort<1, 30>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
 
 // A TMP75 on the housing, which the disk heaters go by.
-constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
+constexpr auto &kThermometer = tmp75<6>;
 
 constexpr ZEL_3gCfg modems()
 {
@@ -43,7 +43,7 @@ constexpr std::array<ZEL_SpecialPowerOnCfg, 3> kPowerOn = powerList<3>({powerPin
 
 constexpr ZEL_BeepCfg kBuzzer{.gpio = kNone, .kind = ZEL_BEEP_PWM, .pwmChannel = 5, .pwmActiveLevel = 1};
 
-constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+constexpr auto &kMultiAlarm = mixAlarms<4>;
 
 // Two disk heaters, switched on and off by temperature port 0, and only by command.
 constexpr ZEL_HeatCfg diskHeater(u16 heatGpio, u16 diskGpio)
@@ -81,7 +81,7 @@ constexpr ZEL_CfgAllInfo gCfgAllInfo = boardTable({
 });
 
 // The Kulva cameras add a codec to the same board.
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
 constexpr ZEL_CfgAllInfo withAudio(ZEL_CfgAllInfo table)
 {

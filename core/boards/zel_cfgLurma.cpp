@@ -14,46 +14,43 @@ namespace {
 
 using namespace boards;
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
 // Power, network, IR and recording.
-constexpr std::array<ZEL_LedCfg, 4> kLeds{gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 73)};
+constexpr auto &kLeds = gpioLeds<69, 70, 71, 73>;
 
-constexpr ZEL_AlarmCfg kAlarms = gpioAlarms({0, 1}, {2, 3});
+constexpr auto &kAlarms = gpioAlarms<Pins<0, 1>, Pins<2, 3>>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(4, 127, ZEL_COM_FUNCTION_PTZ)});
+constexpr auto &kSerialPorts = serialPort<4, 127, ZEL_COM_FUNCTION_PTZ>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 139, .irqGpioCfg = 140};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 2, .alarmOutCnt = 2};
 
-constexpr std::array<ZEL_SmartIrCfg, 3> kLamps = irLamps<3>({2, 3});
+constexpr auto &kLamps = irLamps<2, 3>;
 
-constexpr std::array<ZEL_TempCfg, 2> kThermometer = tmp75(6);
+constexpr auto &kThermometer = tmp75<6>;
 
 // The supplies of the sensor, the lens, the lamps and the fan.
 constexpr std::array<ZEL_SpecialPowerOnCfg, 5> kPowerOn =
     powerList<5>({powerPin(1, 130), powerPin(2, 131), powerPin(3, 132)});
 
 // The zoom lens's motor, a DRV8837.
-constexpr ZEL_MotorCfg kMotor{
-    .type = MotorType::Focus,
-    .common = {.chipType = MotorChipType::Drv8837,
-               .spi = {.busId = 2, .cs = 0, .bitLen = 8, .freq = 1000000, .mode = 3, .csPinCfg = {.pinId = kNone}}}};
+constexpr auto &kMotor = focusMotor<MotorChipType::Drv8837, 0>;
 
-constexpr ZEL_CoilCfg kCoils = coils({212, 213});
+constexpr auto &kCoils = coils<212, 213>;
 
-constexpr ZEL_SdkIoCfg kSdkPins = sdkPins({214}, {215});
+constexpr auto &kSdkPins = sdkPins<Pins<214>, Pins<215>>;
 
-constexpr ZEL_MutiAlarmCfg kMultiAlarm = mixAlarms({4});
+constexpr auto &kMultiAlarm = mixAlarms<4>;
 
-constexpr ZEL_IrisCfg kIris = dcIris(0);
+constexpr auto &kIris = dcIris<0>;
 
 // The USB hub comes up in six steps: its supply by pins 31 and 72, then its reset on pin 9 held low for two seconds.
 constexpr ZEL_UsbDevCfg kUsbPower{

@@ -19,26 +19,24 @@ struct TerminalRecord {
     u8 bytes[256];
 };
 
-constexpr ZEL_RstStateCfg kResetButton = resetButton(60);
+constexpr auto &kResetButton = resetButton<60>;
 
-constexpr ZEL_IrcutCfg kFilter = ba6208Filter(16, 17);
+constexpr auto &kFilter = ba6208Filter<16, 17>;
 
 // Power, network, card, door and alarm.
-constexpr std::array<ZEL_LedCfg, 5> kLeds{
-    gpioLed(1, 69), gpioLed(2, 70), gpioLed(3, 71), gpioLed(4, 72), gpioLed(5, 73),
-};
+constexpr auto &kLeds = gpioLeds<69, 70, 71, 72, 73>;
 
-constexpr ZEL_ComPortCfg kSerialPorts = comPorts({comPort(1, 30)});
+constexpr auto &kSerialPorts = serialPort<1, 30>;
 
-constexpr ZEL_SpfCfg kAudio = ak7755(0);
+constexpr auto &kAudio = ak7755<0>;
 
-constexpr ZEL_RtcCfg kClock = rx8010(1);
+constexpr auto &kClock = rx8010<1>;
 
 constexpr ZEL_SdCardCfg kSdCard{.powerGpioCfg = 40, .irqGpioCfg = 41};
 
 constexpr ZEL_FaceBoardCfg kFaceBoard{.mode = 1, .alarmInCnt = 1, .alarmOutCnt = 1};
 
-constexpr std::array<ZEL_SmartIrCfg, 2> kLamps = irLamps<2>({2});
+constexpr auto &kLamps = irLamps<2>;
 
 constexpr TerminalRecord kTerminal{};
 
