@@ -239,12 +239,19 @@ TEST_P(Boards, StartWithoutAPeripheralsFileAndStopClean)
     EXPECT_TRUE(board.logged("ZEL Driver Exit OK !"));
 }
 
+constexpr u32 kBoardNotFound = 0x20030001;
+
 TEST_F(Boards, AFoundBoardClearsTheFaultAndAUsablePeripheralsFileWins)
 {
-    constexpr u32 kBoardNotFound = 0x20030001;
     board.provide("diagnostics");
     demo::fitCompiledBoard(board, "Jentu");
+    board.hwid.product = "Jentu-X";  // a name that no table has, so a product of type 0
     board.load();
+    EXPECT_TRUE(board.logged("Not probed, please check it !"));
+    EXPECT_EQ(board.faults(), std::set{kBoardNotFound});
+
+    board.hwid.product = "Jentu";
+    board.reload();
     EXPECT_TRUE(board.faults().empty());
     EXPECT_EQ(storeSizes(), kJentu);
 
@@ -253,13 +260,49 @@ TEST_F(Boards, AFoundBoardClearsTheFaultAndAUsablePeripheralsFileWins)
     board.reload();
     EXPECT_FALSE(board.logged("Find Product"));
     EXPECT_EQ(storeSizes(), Sizes{});
+}
 
-    board.hwid.product = "Jentu-X";  // a name that no table has, so a product of type 0
-    board.setPeripheralsFile(std::nullopt);
+// The board is found, so the fault goes, but its table cannot be stored: the store stays empty, and the sensors'
+// records, which the board would have had from their compiled tables, are not looked for.
+TEST_F(Boards, ATableThatCannotBeStoredLeavesTheStoreEmpty)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.provide("diagnostics");
+    demo::fitCompiledBoard(board, "Hivra");
+
+    // The store's block is one of the first allocations of a load.
+    u32 block = 0;
+    for (u32 nth = 1; nth <= 50 && block == 0; ++nth) {
+        board.failAllocation(nth);
+        board.load();
+        board.failAllocation(0);
+        if (board.logged("ZEL_cfgMemAlloc() !"))
+            block = nth;
+        board.unload();
+        board.clearLog();
+    }
+    ASSERT_NE(block, 0u);
+
+    board.hwid.product = "Hivra-X";
+    board.load();
+    ASSERT_EQ(board.faults(), std::set{kBoardNotFound});
+    board.unload();
     board.clearLog();
-    board.reload();
-    EXPECT_TRUE(board.logged("Not probed, please check it !"));
-    EXPECT_EQ(board.faults(), std::set{kBoardNotFound});
+
+    board.hwid.product = "Hivra";
+    board.failAllocation(block);
+    board.load();
+    ASSERT_TRUE(board.logged("ZEL_cfgMemAlloc() !"));
+    EXPECT_TRUE(board.logged("[zel] Config size 10764 !\n"));
+    EXPECT_TRUE(board.logged("Cfg init failed !"));
+    EXPECT_TRUE(board.faults().empty());
+    EXPECT_EQ(storeSizes(), Sizes{});
+    for (const u32 sensor : {16, 103}) {
+        u32 size = 1;
+        EXPECT_EQ(board.call("ZEL_cfgGetSize", sensor, out(size)), 0);
+        EXPECT_EQ(size, 0u) << "record " << sensor;
+    }
 }
 
 // A board function edits a copy of its table, so the next load starts again from the compiled one.
