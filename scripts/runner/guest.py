@@ -1,5 +1,6 @@
 """One boot of the emulated board."""
 
+import collections
 import contextlib
 import ctypes
 import enum
@@ -22,6 +23,8 @@ KERNEL_ARGUMENTS = (
 TMP105_MILLIDEGREES = -12500
 # A board that waits uses no processor time, and on a busy host even one that runs gets little.
 WALL_SECONDS_PER_PROCESSOR_SECOND = 6
+# A QEMU that takes longer than this to answer its monitor, or to end when told to, is stuck, and is killed.
+QEMU_SECONDS = 30
 LIBC = ctypes.CDLL(None)
 
 
@@ -61,6 +64,9 @@ class Guest:
     `timeout` is the processor time that the board may use between two calls of restart_timeout(), or None.
     The console is slow, so it shows only a crash unless `verbose` is set.
     An interactive board has the host's terminal as its program line.
+
+    The board's output is read whenever this waits for QEMU, even for its monitor: a board that writes to a full
+    line holds QEMU up, monitor and all, until the line is read.
     """
 
     def __init__(self, image, clock, files, timeout, verbose, interactive=False):
@@ -93,8 +99,8 @@ class Guest:
         self._lines = {} if interactive else {self._qemu.stdout.fileno(): Line.PROGRAM}
         self._lines[self._console.fileno()] = Line.CONSOLE
         self._unfinished = dict.fromkeys(self._lines, b"")
-        with monitor:
-            self._monitor = monitor.makefile("rwb", buffering=0)
+        self._heard = collections.deque()  # whole lines that lines() has not yielded yet
+        self._monitor, self._replies = monitor, b""
         self._ask("qmp_capabilities")
         # The sensor forgets a temperature given on the command line.
         self._ask("qom-set", path="tmp105", property="temperature", value=TMP105_MILLIDEGREES)
@@ -107,23 +113,54 @@ class Guest:
     def __exit__(self, *_):
         with contextlib.suppress(GuestLost):
             self._ask("quit")  # rather than a kill, so that QEMU puts the terminal back as it was
-        self._qemu.communicate()
+        # Closed, the console takes whatever the board still writes, which no longer holds QEMU's end up.
         self._console.close()
+        try:
+            self._qemu.communicate(timeout=QEMU_SECONDS)
+        except subprocess.TimeoutExpired:
+            self._qemu.kill()
+            self._qemu.communicate()
         self._monitor.close()
         shutil.rmtree(self._folder, ignore_errors=True)
 
+    def _listen(self, seconds, monitor=False):
+        """Waits up to `seconds` for output, and keeps the whole lines that came in. With `monitor` it stops early
+        when the monitor has something to read, and returns whether it has."""
+        sources = [*self._lines, self._monitor] if monitor else list(self._lines)
+        ready = select.select(sources, [], [], max(seconds, 0))[0]
+        for source, kind in self._lines.items():  # the program's first, since the console tells of its end
+            if source not in ready:
+                continue
+            data = os.read(source, 1 << 16)
+            if not data:
+                raise GuestLost("QEMU ended")
+            *whole, self._unfinished[source] = (self._unfinished[source] + data).split(b"\n")
+            self._heard.extend((kind, line.decode(errors="replace").rstrip("\r")) for line in whole)
+        return self._monitor in ready
+
     def _ask(self, command, **arguments):
+        """Has QEMU's monitor run a command, and returns once QEMU has."""
+        deadline = time.monotonic() + QEMU_SECONDS
         try:
-            self._monitor.write(json.dumps({"execute": command, "arguments": arguments}).encode())
-            for line in self._monitor:
-                reply = json.loads(line)
+            self._monitor.sendall(json.dumps({"execute": command, "arguments": arguments}).encode())
+            while True:
+                while b"\n" not in self._replies:
+                    if time.monotonic() > deadline:
+                        self._qemu.kill()
+                        raise GuestLost(f"QEMU did not answer {command} in {QEMU_SECONDS} s, and was killed")
+                    if self._listen(deadline - time.monotonic(), monitor=True):
+                        data = self._monitor.recv(1 << 16)
+                        if not data:
+                            raise GuestLost("QEMU ended")
+                        self._replies += data
+                line, _, self._replies = self._replies.partition(b"\n")
+                reply = json.loads(line)  # the greeting, events or the reply
                 if "error" in reply:
                     raise GuestLost(f"QEMU refused {command}: {reply['error']['desc']}")
                 if "return" in reply:
                     return
         except ConnectionError:
-            pass
-        raise GuestLost("QEMU ended")
+            raise GuestLost("QEMU ended") from None
 
     def _processor_seconds(self):
         fields = Path(f"/proc/{self._qemu.pid}/stat").read_text().rpartition(")")[2].split()
@@ -140,26 +177,24 @@ class Guest:
         if self._timeout and max(used, waited / WALL_SECONDS_PER_PROCESSOR_SECOND) > self._timeout:
             raise GuestHung(f"the board hung: no progress in {waited:.0f} s, with {used:.0f} s of processor time")
 
-    def _receive(self):
-        """The whole lines that have come in. The program's go first, since the console tells of its end."""
-        ready = select.select(list(self._lines), [], [], 1)[0]
-        source = next((source for source in self._lines if source in ready), None)
-        if source is None:
-            return []
-        data = os.read(source, 1 << 16)
-        if not data:
-            raise GuestLost("QEMU ended")
-        *whole, self._unfinished[source] = (self._unfinished[source] + data).split(b"\n")
-        return [(self._lines[source], line.decode(errors="replace").rstrip("\r")) for line in whole]
-
     def lines(self):
         """Yields (Line, text) for as long as the board lives, and then raises GuestLost."""
         while True:
-            for line, text in self._receive():
+            if not self._heard:
+                self._listen(1)
+            while self._heard:
+                line, text = self._heard.popleft()
                 yield line, text
                 if line is Line.CONSOLE and "---[ end Kernel panic" in text:
                     raise GuestLost("the kernel panicked")
             self._check_timeout()
+
+    def unread_lines(self):
+        """Takes the whole lines that lines() has not yielded, such as those that came in while QEMU was asked for
+        the board's state."""
+        unread = list(self._heard)
+        self._heard.clear()
+        return unread
 
     def unfinished_line(self):
         """What the program wrote after its last newline."""
@@ -172,7 +207,9 @@ class Guest:
         # The dump is over when the log stops growing.
         before = None
         for _ in range(20):
-            time.sleep(1)
+            second = time.monotonic() + 1
+            while time.monotonic() < second:
+                self._listen(second - time.monotonic())
             now = self.kernel_log()[-1:]
             if now == before:
                 return

@@ -90,8 +90,8 @@ class Suite:
             if isinstance(loss, GuestHung):
                 guest.log_tasks()
             log = guest.kernel_log()
-        except GuestLost:
-            return [f"{loss}"]
+        except GuestLost as failure:
+            return [f"{loss}" if f"{failure}" == f"{loss}" else f"{loss}; then {failure}"]
         path = self._folder / "logs" / (re.sub(r"[^\w.]+", "_", name) + ".log")
         path.parent.mkdir(exist_ok=True)
         path.write_text("\n".join(log) + "\n")
@@ -195,8 +195,15 @@ class Session:
 
     def _lost(self, loss):
         name = self._running or (f"the board, after {self._last}" if self._last else "the board's start")
+        description = self._suite.describe_loss(self._guest, name, loss)
+        # The program may have gone on while the board was described.
+        for line, text in self._guest.unread_lines():
+            if self._suite.verbose:
+                print(text, flush=True)
+            if line is Line.PROGRAM:
+                self._output.append(text)
         self._output += filter(None, [self._guest.unfinished_line()])
-        self._output += self._suite.describe_loss(self._guest, name, loss)
+        self._output += description
         if self._running:
             self._finish("FAILED")
         elif self._last:
