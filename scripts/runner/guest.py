@@ -216,8 +216,9 @@ class Guest:
             before = now
 
     def kernel_log(self):
+        # By physical address: a processor stopped in user mode translates none of the kernel's.
         def read_memory(address, size):
-            self._ask("memsave", val=address, size=size, filename=str(self._folder / "memory"))
+            self._ask("pmemsave", val=self._image.physical(address), size=size, filename=str(self._folder / "memory"))
             return (self._folder / "memory").read_bytes()
 
         self._ask("stop")

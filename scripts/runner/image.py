@@ -39,6 +39,8 @@ class Image:
             address, _, name = line.split()
             self.symbols[name] = int(address, 16)
 
+        # The kernel goes as far into RAM as _text lies past the start of the kernel's mapping, which is 16 MiB aligned.
+        self._text_in_ram = RAM_START + (self.symbols["_text"] & 0xFFFFFF)
         self.kernel = folder / "kernel"
         self.kernel.write_bytes(self._with_boot_header((kernel_tree / "arch/arm/boot/Image").read_bytes()))
 
@@ -65,9 +67,12 @@ class Image:
     def _with_boot_header(self, kernel):
         """A U-Boot header tells QEMU where an uncompressed kernel belongs, which spares each boot the unpacking."""
         magic, linux, arm, kernel_type, uncompressed = 0x27051956, 5, 2, 2, 0
-        address = RAM_START + (self.symbols["_text"] & 0xFFFFFF)
-        words = (magic, 0, 0, len(kernel), address, address, zlib.crc32(kernel))
+        words = (magic, 0, 0, len(kernel), self._text_in_ram, self._text_in_ram, zlib.crc32(kernel))
         return struct.pack(">7I4B32x", *words, linux, arm, kernel_type, uncompressed) + kernel
+
+    def physical(self, address):
+        """Where an address in the kernel's image lies in RAM."""
+        return self._text_in_ram + address - self.symbols["_text"]
 
     def write_root(self, path, files):
         """Writes the root file system, with further files given as {name: text}."""
