@@ -15,7 +15,7 @@
 #   TESTS='tests/board/rtc%'     build only these test files into the suite (make patterns)
 #   SKIP='optics/%'              leave these sources out of the build
 #   JOBS=2                       compilers, and boards, at a time; one for each core by default
-#   TIMEOUT=600                  seconds of processor time after which a test has hung
+#   TIMEOUT=600                  seconds of processor time after which a test has hung; 120 by default
 #   V=1                          show the commands, and all that the board prints
 
 export ARCH ?= arm
