@@ -28,7 +28,6 @@
 #include <zel/partition.h>
 #include <zel/radiometry.h>
 #include <zel/rain_sensor.h>
-#include <zel/rfcard.h>
 #include <zel/rtc.h>
 #include <zel/sil9022.h>
 #include <zel/smart_ir.h>
@@ -61,8 +60,8 @@ constexpr int kShards = 4;  // each a test of its own, with a seed of its own
 constexpr int kUsers = 4;
 constexpr u32 kPins = 256;                     // the rig's
 constexpr size_t kReplySize = 16 * 1024;       // more than any record that these commands fill
-constexpr auto kUnloadDeadline = 60s;          // for the users to let go of the devices
-constexpr auto kUserDeadline = 30s;            // for a user to notice that the run is over
+constexpr auto kFreeUse = 10s;                 // of unloads tried while the users open what they like
+constexpr auto kUserDeadline = 30s;            // for a user to notice that the run is over, or to let go of the devices
 constexpr u64 kRefusalsBetweenReadings = 256;  // of the kernel's log, which holds 1 MiB
 
 // Unloads and loads of a shard. A load of the whole board takes some seconds here, and a wait for the users as long, so
@@ -70,7 +69,9 @@ constexpr u64 kRefusalsBetweenReadings = 256;  // of the kernel's log, which hol
 int cycles() { return sweep::takesAll() ? 25 : 1; }
 
 // The commands of each device that only report state. Those that reboot, reach raw memory, write firmware or flash,
-// move a motor or wait for an event are left out, and so are those whose record carries a pointer.
+// move a motor or wait for an event are left out, and so are those whose record carries a pointer. The card reader's
+// read is one that waits: up to a second for a card, under the lock that the open and close of its device take too, so
+// that the users would queue there, and always one of them hold the driver.
 const std::map<std::string, std::vector<u32>> kQueries{
     {"zelAdc",
      {ZEL_ADC_GET_IR_STATE, ZEL_ADC_GET_KEY, ZEL_ADC_GET_VALUE, ZEL_ADC_GET_CFG, ZEL_ADC_GET_CHANNEL_VALUE,
@@ -155,7 +156,6 @@ const std::map<std::string, std::vector<u32>> kQueries{
      {ZEL_PARTITION_GET_TABLE, ZEL_PARTITION_GET_RECORD_63, ZEL_PARTITION_GET_RECORD_77, ZEL_PARTITION_GET_DETAILS}},
     {"zelRadioMetryModule", {ZEL_RADIO_GET_CFG}},
     {"zelRainSensor", {ZEL_RAIN_SENSOR_READ}},
-    {"zelRfcard", {ZEL_RFCARD_READ}},
     {"zelRtc", {ZEL_RTC_READ_TIME}},
     {"zelSil9022a", {ZEL_SIL_GET_VICS}},
     {"zelSmartIR", {ZEL_SMARTIR_GET_STATE}},
@@ -175,6 +175,7 @@ const std::set<std::string> kUnread{"vencmem", "zelMem"};
 struct Target {
     std::string path;
     bool isDevice;
+    bool holdsDriver;  // while it is open: the driver's own devices, but not its input devices or its proc files
     bool reads;
     std::vector<u32> queries;
 };
@@ -188,6 +189,7 @@ struct Tally {
 };
 struct Shared {
     std::atomic<bool> over;
+    std::atomic<bool> lettingGo;  // the users open only files that do not hold the driver
     std::array<Tally, kUsers> users;
 };
 
@@ -272,7 +274,10 @@ void visit(const Target &target, std::minstd_rand &random, Tally &tally, std::sp
     std::minstd_rand random(seed + user);
     static std::array<u8, kReplySize> reply;
     while (!shared.over) {
-        visit(targets[random() % targets.size()], random, shared.users[user], reply);
+        const Target &target = targets[random() % targets.size()];
+        if (!(target.holdsDriver && shared.lettingGo)) {
+            visit(target, random, shared.users[user], reply);
+        }
     }
     _exit(0);
 }
@@ -298,6 +303,9 @@ protected:
 
     void startUsers(const std::vector<Target> &targets, u32 seed)
     {
+        for (const Target &target : targets) {
+            files.insert(target.path);
+        }
         for (int user = 0; user < kUsers; ++user) {
             const pid_t child = fork();
             if (child == 0) {
@@ -327,13 +335,17 @@ protected:
         users.clear();
     }
 
-    // Unloads, waiting for the users to let go of the devices: until they do, the driver is in use.
-    bool unloadWhenFree(u64 &refusals)
+    // Unloads while the users go on. While a device of the driver is open, the driver is in use. Four users leave it
+    // free now and then, but not always soon, so after a while they are asked to let go of the devices: they go on
+    // with the proc files and input devices, and once their visits end, nothing may hold the driver.
+    bool unloadWhenFree(u64 &refusals, u64 &unloadsLetGo)
     {
-        const Time deadline = now() + kUnloadDeadline;
+        const Time start = now();
         for (;;) {
             const int result = board.tryUnload();
             if (result == 0) {
+                unloadsLetGo += shared->lettingGo ? 1 : 0;
+                shared->lettingGo = false;
                 return true;
             }
             if (result != -EAGAIN) {
@@ -343,16 +355,38 @@ protected:
             if (++refusals % kRefusalsBetweenReadings == 0) {
                 board.clearLog();
             }
-            if (now() > deadline) {
-                ADD_FAILURE() << "the users never let go of the driver";
+            if (now() > start + kFreeUse) {
+                shared->lettingGo = true;
+            }
+            if (now() > start + kFreeUse + kUserDeadline) {
+                ADD_FAILURE() << "the driver stayed in use after its users let go of its devices\n" << holders();
                 return false;
             }
             std::this_thread::sleep_for(1ms);
         }
     }
 
+    // The driver's count of references, and what each user holds or waits in. A user that waits in an open holds a
+    // reference, but has no file yet.
+    std::string holders() const
+    {
+        std::string text = "references: " + readProc("/sys/module/zel/refcnt");
+        for (const pid_t user : users) {
+            const std::string process = "/proc/" + std::to_string(user);
+            text += "user " + std::to_string(user) + " waits in " + readProc(process + "/wchan") + ", holds";
+            std::error_code gone;
+            for (const auto &entry : std::filesystem::directory_iterator(process + "/fd", gone)) {
+                const std::string path = std::filesystem::read_symlink(entry.path(), gone);
+                text += files.contains(path) ? " " + path : "";
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
     Shared *shared = nullptr;
     std::vector<pid_t> users;
+    std::set<std::string> files;  // those of the driver
 };
 
 TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
@@ -372,11 +406,11 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
         if (queries != kQueries.end()) {
             asked.insert(name);
         }
-        targets.push_back(
-            {path, true, !kUnread.contains(name), queries != kQueries.end() ? queries->second : std::vector<u32>{}});
+        targets.push_back({path, true, !path.starts_with("/dev/input/"), !kUnread.contains(name),
+                           queries != kQueries.end() ? queries->second : std::vector<u32>{}});
     }
     for (const std::string &path : procFilesOfTheDriver) {
-        targets.push_back({path, false, true, {}});
+        targets.push_back({path, false, false, true, {}});
     }
     for (const auto &[name, queries] : kQueries) {
         EXPECT_TRUE(asked.contains(name)) << "the board has no " << name;
@@ -404,10 +438,11 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
 
     std::minstd_rand random(seed);
     u64 refusals = 0;
+    u64 unloadsLetGo = 0;
     const int total = cycles();
     for (int cycle = 0; cycle < total && !HasFailure(); ++cycle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 50));
-        if (!unloadWhenFree(refusals)) {
+        if (!unloadWhenFree(refusals, unloadsLetGo)) {
             break;
         }
         EXPECT_EQ(procFiles(), std::set<std::string>{}) << "after unload " << cycle;
@@ -430,7 +465,8 @@ TEST_P(DefaultBoardRace, UsersInterruptsAndReloadsTogetherLeaveTheDriverSound)
         sum.failed += user.failed;
     }
     std::cout << total << " loads; " << sum.opened << " files opened, " << sum.refused << " refused; " << sum.answered
-              << " answers, " << sum.failed << " failures; " << refusals << " unloads refused\n";
+              << " answers, " << sum.failed << " failures; " << refusals << " unloads refused; " << unloadsLetGo
+              << " unloads once the users let go\n";
 }
 
 using DefaultBoard = BoardTest;
