@@ -9,6 +9,7 @@ namespace zel {
 namespace {
 
 constexpr const char *kMemPath = "/dev/mem";
+constexpr const char *kVencPath = "/dev/vencmem";
 constexpr int kUsualMajor = 121;
 constexpr int kAnyMajor = 0;
 
@@ -33,8 +34,12 @@ constinit ModuleState<VencMem> gVencMem;
 
 int ZEL_DevVencMemInit()
 {
-    if (fileExists("/dev/vencmem"))
+    // A lookup that failed may have missed the system's own device, which a second one would shadow.
+    const Presence presence = presenceOf(kVencPath);
+    if (presence == Presence::Present)
         return 0;
+    if (presence == Presence::Unknown)
+        return ZEL_FAIL("access %s failed!", kVencPath);
     if (const int error = ZEL_vencCopyOperations(kMemPath); error != 0) {
         ZEL_ERROR("Unable to open file: %s (%d)", kMemPath, error);
         return error;

@@ -113,6 +113,15 @@ TEST_F(Mem, VencmemMakesWayForWhatTheSystemHas)
     EXPECT_EQ(readFile("/dev/vencmem").text(), "theirs");
     removeFile("/dev/vencmem");
 
+    // A name that cannot be looked up may be the system's device all the same.
+    ASSERT_EQ(symlink("vencmem", "/dev/vencmem"), 0);
+    board.load();
+    EXPECT_FALSE(fileExists("/sys/class/vencmem_class"));
+    EXPECT_TRUE(board.logged("access /dev/vencmem failed!"));
+    EXPECT_TRUE(board.logged("creat vencmem failed !"));
+    board.unload();
+    removeFile("/dev/vencmem");
+
     const Bytes inMajor121 = words({kernelCopy(ascii("other") + hex("00")), 121, 0, kernelCopy(Bytes(32)), 0, 0});
     Address other = 0;
     ASSERT_EQ(board.call("JOQ_kCdevCreate", in(inMajor121), out(other)), 0);
