@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
@@ -70,6 +72,27 @@ public:
 private:
     std::mt19937 engine;
 };
+
+// One run of a sweep: its seed, and how many calls or loads it makes.
+struct Sweep {
+    u32 seed;
+    u32 length;
+};
+
+inline std::string nameOf(const testing::TestParamInfo<Sweep> &info)
+{
+    return "Seed" + std::to_string(info.param.seed);
+}
+
+// The long share of a sweep, for ZEL_SWEEP=all: that many runs of this length, from seed 100 on. Empty otherwise.
+inline std::vector<Sweep> longShare(u32 runs, u32 length)
+{
+    std::vector<Sweep> sweeps;
+    for (u32 seed = 100; takesAll() && seed < 100 + runs; ++seed) {
+        sweeps.push_back({seed, length});
+    }
+    return sweeps;
+}
 
 // The board of `make run`, with every class that can run together, as tests/demo/ fits it.
 inline void fitDefaultBoard(rig::Board &board)

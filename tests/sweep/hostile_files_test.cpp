@@ -81,13 +81,6 @@ std::map<std::string, Bytes> filesIn(const std::string &folder)
     return files;
 }
 
-struct Sweep {
-    u32 seed;
-    u32 loads;
-};
-
-std::string nameOf(const testing::TestParamInfo<Sweep> &info) { return "Seed" + std::to_string(info.param.seed); }
-
 class HostileFiles : public rig::BoardTest, public testing::WithParamInterface<Sweep> {
 protected:
     // Loads the board once as it is, to have its files and a pattern in the clock's area.
@@ -206,7 +199,7 @@ protected:
 TEST_P(HostileFiles, GiveErrorsAndKeepWhatOneCopyHolds)
 {
     Hostile hostile(GetParam().seed);
-    for (u32 load = 0; load < GetParam().loads; ++load) {
+    for (u32 load = 0; load < GetParam().length; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
         restore();
         enum { Areas, Configs, Peers } kind = static_cast<decltype(Areas)>(hostile.below(3));
@@ -237,14 +230,7 @@ TEST_P(HostileFiles, GiveErrorsAndKeepWhatOneCopyHolds)
 
 INSTANTIATE_TEST_SUITE_P(Share, HostileFiles, testing::Values(Sweep{1, 6}, Sweep{2, 6}), nameOf);
 // The rest, with ZEL_SWEEP=all.
-INSTANTIATE_TEST_SUITE_P(Many, HostileFiles, testing::ValuesIn([] {
-                             std::vector<Sweep> sweeps;
-                             for (u32 seed = 100; seed < (takesAll() ? 120u : 100u); ++seed) {
-                                 sweeps.push_back({seed, 10});
-                             }
-                             return sweeps;
-                         }()),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(Many, HostileFiles, testing::ValuesIn(longShare(20, 10)), nameOf);
 
 }  // namespace
 }  // namespace sweep
