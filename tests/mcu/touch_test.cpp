@@ -3,6 +3,8 @@
 #include <linux/input.h>
 #include <zel/misc.h>
 
+#include <thread>
+
 #include "tests/chips/ft5x0x.h"
 
 namespace {
@@ -252,6 +254,26 @@ TEST_F(Touch, AnUpgradeWaitsForTheReadingUnderWayAndThenLiftsThePen)
     sleep(300ms);
     EXPECT_EQ(chip.port().count(), 0u);
     EXPECT_EQ(events(input), pressAt(1, 2) + kRelease);
+}
+
+// The unload waits for the reading under way; by then the chip's interrupt is off, so an edge finds no work item.
+TEST_F(Touch, TheUnloadSwitchesTheInterruptOffBeforeItWaitsForTheWorkItem)
+{
+    cfg.interruptMode = 1;
+    load();
+    sleep(50ms);  // the state check is asleep
+    chip.port().slow(1s);
+    chip.port().clear();
+    chip.press(1, 2);
+    ASSERT_TRUE(waitUntil([&] { return !chip.port().transfers().empty(); }));
+
+    std::thread unload([&] { board.unload(); });
+    sleep(200ms);
+    EXPECT_FALSE(chip.interrupt.interruptEnabled());
+    chip.interrupt.drive(true);
+    chip.interrupt.drive(false);
+    unload.join();
+    EXPECT_EQ(chip.port().trace(), "w 02 r 01 | w 03 r 80 01 | w 05 r 10 02");
 }
 
 TEST_F(Touch, AChipThatDoesNotStartHoldsNothingAndIsNeverCalled)
