@@ -1,0 +1,143 @@
+// Each step of a sensor class's start that can run out of memory or handles: the steps that its users cannot do
+// without fail the start and leave nothing, and the others are logged and the start goes on.
+#include <zel/adc.h>
+#include <zel/compass.h>
+#include <zel/heat.h>
+#include <zel/imu.h>
+#include <zel/ldr.h>
+#include <zel/pcm.h>
+#include <zel/rain_sensor.h>
+#include <zel/smart_ir.h>
+#include <zel/temp.h>
+
+#include <set>
+
+#include "tests/chips/magnetometers.h"
+#include "tests/chips/rain_sensor.h"
+
+namespace rig {
+namespace {
+
+struct Start {
+    const char *init;
+    const char *exit;
+    const char *device;
+    const char *proc;  // or null
+    std::vector<std::string> fatal;
+    std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
+};
+
+class StartSteps : public BoardTest {
+protected:
+    // Fails each allocation and handle of the start in turn.
+    void sweep(const Start &start)
+    {
+        SCOPED_TRACE(start.init);
+        ASSERT_EQ(board.callInternal(start.exit), 0);
+        const auto idle = Board::resources();
+        std::set<std::string> seen;
+        for (u32 nth = 1; nth < 100; ++nth) {
+            board.clearLog();
+            board.failAllocation(nth);
+            const int result = board.callInternal(start.init);
+            if (!board.allocationFailed()) {
+                EXPECT_EQ(result, 0);
+                EXPECT_TRUE(Device::exists(start.device));
+                break;
+            }
+            const auto fatal =
+                std::ranges::find_if(start.fatal, [&](const std::string &line) { return board.logged(line); });
+            if (fatal != start.fatal.end()) {
+                seen.insert(*fatal);
+                EXPECT_EQ(result, -1) << *fatal;
+                EXPECT_FALSE(Device::exists(start.device)) << *fatal;
+                EXPECT_FALSE(start.proc && fileExists(start.proc)) << *fatal;
+                EXPECT_EQ(Board::resources(), idle) << *fatal;
+                continue;
+            }
+            for (const std::string &line : start.tolerated) {
+                if (board.logged(line))
+                    seen.insert(line);
+            }
+            EXPECT_EQ(result, 0) << "allocation " << nth << "\n" << board.log();
+            EXPECT_TRUE(Device::exists(start.device)) << "allocation " << nth;
+            EXPECT_EQ(board.callInternal(start.exit), 0);
+            EXPECT_EQ(Board::resources(), idle) << "allocation " << nth;
+        }
+        board.failAllocation(0);
+        for (const auto *lines : {&start.fatal, &start.tolerated}) {
+            for (const std::string &line : *lines)
+                EXPECT_TRUE(seen.contains(line)) << line;
+        }
+    }
+};
+
+TEST_F(StartSteps, FailTheStartOrAreLoggedAsEachClassHasIt)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.attach<RainSensor>(7, 0x48);
+    board.attach<Ak09915c>(7, 0x0c);
+    board.configure(zel::ModuleId::Ldr, ZEL_LdrCfg{.ldrDrvType = 0, .thresholdSet = 1});
+    board.configure(zel::ModuleId::Adc, ZEL_AdcCfg{.adcId = 3});
+    board.configure(zel::ModuleId::Pcm, ZEL_PcmCfg{.totalPower = 100});
+    board.configure(zel::ModuleId::SmartIr, ZEL_SmartIrCfg{.pwm = {0, 0, 1}});
+    board.configure(zel::ModuleId::Temp, ZEL_TempCfg{.at = {8, 0x48}});
+    board.configure(zel::ModuleId::Heat, ZEL_HeatCfg{.type = 2, .gpio = {38, 1, 0, 0xffff, 1, 0}});
+    board.configure(zel::ModuleId::Imu, ZEL_ImuCfg{});
+    board.configure(zel::ModuleId::Compass, ZEL_CompassCfg{.compassId = 0, .bus = 7, .address = 0x0c});
+    board.configure(zel::ModuleId::RainSensor, ZEL_RainSensorCfg{.bus = 7, .address = 0x48});
+    board.load();
+
+    const Start starts[] = {
+        {"ZEL_ldrInit",
+         "ZEL_ldrDeinit",
+         "zelLdr",
+         "/proc/joq_root/zel/zelLdr",
+         {"mutex Create failed!", "Create cdev failed !", "LDR_procInit err!"},
+         {"ldr 0 OpCreate failed!"}},
+        {"ZEL_adcInit",
+         "ZEL_adcDeinit",
+         "zelAdc",
+         "/proc/joq_root/zel/zelAdc",
+         {"Create adc mutex failed !", "Create ADC dev failed !"},
+         {"JOQ_kProcAddFile error"}},
+        {"ZEL_pcmInit", "ZEL_pcmExit", "zelPcm", nullptr, {"Create pcm mutex failed !", "Fail to create cdev"}, {}},
+        {"ZEL_smartIrInit",
+         "ZEL_smartIrDeinit",
+         "zelSmartIR",
+         "/proc/joq_root/zel/zelSmartIR",
+         {"Create smartIr spinlock failed !", "Create cdev failed !"},
+         {"JOQ_kProcAddFile error"}},
+        {"ZEL_tempInit",
+         "ZEL_tempExit",
+         "zelTemp",
+         "/proc/joq_root/zelTemp",
+         {"Fail to create mutex!", "Fail to create cdev"},
+         {"JOQ_kProcCreate failed!", "JOQ_kProcAddFile failed!"}},
+        {"ZEL_heatInit",
+         "ZEL_heatDeinit",
+         "zelHeat",
+         "/proc/joq_root/zel/zelHeat",
+         {"mutex Create failed!", "Create cdev failed !", "Fail to create temp heat run thread!"},
+         {"JOQ_kProcAddFile error"}},
+        {"ZEL_imuInit", "ZEL_imuExit", "zelIMU", nullptr, {"Fail to create mutex!", "Fail to create cdev"}, {}},
+        {"ZEL_compassInit",
+         "ZEL_compassExit",
+         "zelCompass",
+         "/proc/joq_root/zelCompass",
+         {"Fail to create mutex!", "Fail to create cdev"},
+         {"JOQ_kProcCreate failed!", "JOQ_kProcAddFile failed!"}},
+        {"ZEL_rainSensorInit",
+         "ZEL_rainSensorExit",
+         "zelRainSensor",
+         nullptr,
+         {"Fail to init I2C7 Device72", "mutex Create failed!", "Create cdev failed !"},
+         {}},
+    };
+    for (const Start &start : starts)
+        sweep(start);
+}
+
+}  // namespace
+}  // namespace rig
