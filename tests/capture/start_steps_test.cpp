@@ -1,0 +1,48 @@
+// Each step of a capture class's start that can run out of memory or handles.
+#include "tests/optics/start_steps.h"
+
+namespace rig {
+namespace {
+
+TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.configure(zel::ModuleId::Coil, Bytes(124).put(0, words({212, 213, 0xFFFF})).put(64, words({20, 77})));
+    board.configure(zel::ModuleId::SdkIo, Bytes(256).put(0, words({214, 0xFFFF})).put(64, words({215, 0xFFFF})));
+    board.configure(zel::ModuleId::Lamp, Bytes(384).put(24, words({224, 225, 0xFFFF})));
+    board.configure(
+        zel::ModuleId::Snap,
+        Bytes(836).put(0, words({2, 220})).put(28, le32(1)).put(40, words({221, 2})).put(724, words({222, 0, 223})));
+    board.configure(zel::ModuleId::Svac, Bytes(24).put(0, hex("e400 0000 6400  e500 0100 0a00")));
+    writeFile("/tmp/costRdctFrock", "");
+    board.load();
+
+    const Start starts[] = {
+        {"ZEL_coilInit",
+         "ZEL_coilExit",
+         "zelCoil",
+         nullptr,
+         {"Fail to request coilGpio.", "Fail to create mutex!", "Fail to JOQ_kWaitCreate!", "Fail to JOQ_queCreate!",
+          "Fail to create cdev"},
+         {}},
+        {"ZEL_snapIoInit",
+         "ZEL_snapIoExit",
+         "zelsnap",
+         "/proc/joq_root/zelsnap",
+         {"Fail to request fpgaGpio irq.", "Fail to create proc.", "Fail to create mutex!", "Fail to create cdev"},
+         {}},
+        {"ZEL_lampInit",
+         "ZEL_lampExit",
+         "zellamp",
+         nullptr,
+         {"Fail to create mutex!", "Fail to JOQ_queCreate!", "Fail to create cdev"},
+         {}},
+        {"ZEL_SVACInit", "ZEL_SVACExit", nullptr, "/proc/joq_root/zel/zelVC718P", {}, {"JOQ_kProcAddFile error"}},
+    };
+    for (const Start &start : starts)
+        sweep(start);
+}
+
+}  // namespace
+}  // namespace rig
