@@ -114,6 +114,16 @@ TEST_F(Iris, TheProbeFindsAPIrisAndTellsTheVideoInput)
     EXPECT_TRUE(board.pin(kB).isClaimed() && !board.pin(kB).level());
 }
 
+TEST_F(Iris, TheProbeGoesOnWhenItsPinsDriveCannotBeSet)
+{
+    giveCaps(0x101);
+    board.soc.fail(Soc::Op::PinDrive);
+    open(probedEntry(0));
+    EXPECT_TRUE(board.logged("Fail to set gpio drive cap"));
+    EXPECT_EQ(record(), entry({4, 4, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(board.pin(kA).driveStrength(), 0u);
+}
+
 TEST_F(Iris, TheProbeGivesADcIrisItsDrive)
 {
     giveCaps(0x20);
