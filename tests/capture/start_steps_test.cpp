@@ -1,4 +1,7 @@
 // Each step of a capture class's start that can run out of memory or handles.
+#include <zel/sil9022.h>
+
+#include "tests/chips/sii9022.h"
 #include "tests/optics/start_steps.h"
 
 namespace rig {
@@ -15,6 +18,8 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
         zel::ModuleId::Snap,
         Bytes(836).put(0, words({2, 220})).put(28, le32(1)).put(40, words({221, 2})).put(724, words({222, 0, 223})));
     board.configure(zel::ModuleId::Svac, Bytes(24).put(0, hex("e400 0000 6400  e500 0100 0a00")));
+    Sii9022::fit(board, 0, 252, 253);
+    board.configure(zel::ModuleId::Sil9022, ZEL_Sil9022Cfg{0, 252, 0x1000 | 253});
     writeFile("/tmp/costRdctFrock", "");
     board.load();
 
@@ -37,6 +42,13 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
          "zellamp",
          nullptr,
          {"Fail to create mutex!", "Fail to JOQ_queCreate!", "Fail to create cdev"},
+         {}},
+        {"ZEL_sil9022Init",
+         "ZEL_sil9022Deinit",
+         "zelSil9022a",
+         "/proc/joq_root/zel/zelSil9022a",
+         {"mutex create failed!", "i2c dev0 create failed!", "i2c edid create failed!", "JOQ_kWaitCreate failed!",
+          " reg int failed!!", "cdev create failed!", "procfile add failed!", "JOQ_tskCreate failed!"},
          {}},
         {"ZEL_SVACInit", "ZEL_SVACExit", nullptr, "/proc/joq_root/zel/zelVC718P", {}, {"JOQ_kProcAddFile error"}},
     };
