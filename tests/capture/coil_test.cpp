@@ -129,6 +129,31 @@ TEST_F(Coil, SixteenPinsDebounceEachOnItsOwnAndAFullQueueLosesTheRest)
     EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
 }
 
+// A pin that cannot be claimed stops the start; one without its interrupt leaves the others theirs.
+TEST_F(Coil, StartsWithoutAPinsInterruptButNotWithoutThePin)
+{
+    board.pin(213).failClaim();
+    configure(0);
+    writeFile("/tmp/costRdctFrock", "");
+    board.load();
+    EXPECT_FALSE(Device::exists("zelCoil"));
+    EXPECT_TRUE(board.logged("Fail to request coilGpio 213."));
+    EXPECT_TRUE(board.logged("Fail to request coilGpio."));
+    EXPECT_FALSE(board.pin(212).isClaimed());
+    board.unload();
+    board.pin(213).failClaim(false);
+
+    board.pin(213).failInterrupt();
+    board.load();
+    const Device coil("zelCoil");
+    EXPECT_TRUE(board.logged("Fail to request irq for Gpio213."));
+    EXPECT_EQ(coil.query(kGetState, Bytes(320)).slice(68, 8), words({1, 0}));
+    EXPECT_EQ(coil.send(kSetTrigger, words({213, 1, 0, 0})), -1);
+    pulses(212, 1);
+    pulses(213, 1);
+    EXPECT_EQ(coil.query(kTakeMask, Bytes(128)), Bytes(128).put(0, le32(1)));
+}
+
 TEST_F(Coil, TouchesOnlyListedGeneralPins)
 {
     // Other modules give these pins their direction.
