@@ -1,5 +1,5 @@
-// Fails each allocation and handle of a class's start in turn: the steps that its users cannot do without fail the
-// start and leave nothing, and the others are logged and the start goes on.
+// Fails each allocation and handle of a class's start in turn. A start that fails leaves nothing, and none fails
+// for a step that it may do without; a step that it needs fails it.
 #pragma once
 
 #include <set>
@@ -11,9 +11,9 @@ namespace rig {
 struct Start {
     const char *init;
     const char *exit;
-    const char *device;  // or null
-    const char *proc;    // or null
-    std::vector<std::string> fatal;
+    const char *device;                  // or null
+    const char *proc;                    // or null
+    std::vector<std::string> fatal;      // each fails the start
     std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
 };
 
@@ -34,24 +34,25 @@ protected:
                 EXPECT_TRUE(!start.device || Device::exists(start.device));
                 break;
             }
-            const auto fatal =
-                std::ranges::find_if(start.fatal, [&](const std::string &line) { return board.logged(line); });
-            if (fatal != start.fatal.end()) {
-                seen.insert(*fatal);
-                EXPECT_EQ(result, -1) << *fatal;
-                EXPECT_FALSE(start.device && Device::exists(start.device)) << *fatal;
-                EXPECT_FALSE(start.proc && fileExists(start.proc)) << *fatal;
-                EXPECT_EQ(Board::resources(), idle) << *fatal;
-                continue;
+            const auto logged = [&](const std::vector<std::string> &lines) {
+                const auto found =
+                    std::ranges::find_if(lines, [&](const std::string &line) { return board.logged(line); });
+                return found == lines.end() ? std::string() : *found;
+            };
+            const std::string fatal = logged(start.fatal), tolerated = logged(start.tolerated);
+            seen.insert({fatal, tolerated});
+            SCOPED_TRACE("allocation " + std::to_string(nth) + ": " + fatal + tolerated);
+            if (result != 0) {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(tolerated, "");
+                EXPECT_FALSE(start.device && Device::exists(start.device));
+                EXPECT_FALSE(start.proc && fileExists(start.proc));
+            } else {
+                EXPECT_EQ(fatal, "");
+                EXPECT_TRUE(!start.device || Device::exists(start.device));
+                EXPECT_EQ(board.callInternal(start.exit), 0);
             }
-            for (const std::string &line : start.tolerated) {
-                if (board.logged(line))
-                    seen.insert(line);
-            }
-            EXPECT_EQ(result, 0) << "allocation " << nth << "\n" << board.log();
-            EXPECT_TRUE(!start.device || Device::exists(start.device)) << "allocation " << nth;
-            EXPECT_EQ(board.callInternal(start.exit), 0);
-            EXPECT_EQ(Board::resources(), idle) << "allocation " << nth;
+            EXPECT_EQ(Board::resources(), idle);
         }
         board.failAllocation(0);
         for (const auto *lines : {&start.fatal, &start.tolerated}) {

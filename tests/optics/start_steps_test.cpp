@@ -1,16 +1,21 @@
 // Each step of a sensor class's start that can run out of memory or handles.
 #include <zel/adc.h>
 #include <zel/compass.h>
+#include <zel/dac.h>
 #include <zel/heat.h>
 #include <zel/imu.h>
+#include <zel/ircut.h>
 #include <zel/ldr.h>
 #include <zel/pcm.h>
+#include <zel/radiometry.h>
 #include <zel/rain_sensor.h>
 #include <zel/smart_ir.h>
 #include <zel/temp.h>
 
+#include "tests/chips/aa88347.h"
 #include "tests/chips/magnetometers.h"
 #include "tests/chips/rain_sensor.h"
+#include "tests/chips/thermal_arrays.h"
 #include "tests/optics/start_steps.h"
 
 namespace rig {
@@ -31,6 +36,21 @@ TEST_F(StartSteps, SensorClassesFailOnlyForWhatTheirUsersNeed)
     board.configure(zel::ModuleId::Imu, ZEL_ImuCfg{});
     board.configure(zel::ModuleId::Compass, ZEL_CompassCfg{.compassId = 0, .bus = 7, .address = 0x0c});
     board.configure(zel::ModuleId::RainSensor, ZEL_RainSensorCfg{.bus = 7, .address = 0x48});
+    constexpr u16 kNone = 0xFFFF;
+    board.configure(zel::ModuleId::Ircut, ZEL_IrcutCfg{.type = 1,
+                                                       .bridgeGpios = {16, 17, 18, 19},
+                                                       .enableGpio = kNone,
+                                                       .controlGpio = kNone,
+                                                       .irCtlGpio = kNone,
+                                                       .detectorGpios = {kNone, kNone}});
+    board.configureSection(zel::ModuleId::Iris, 1, 160, Bytes(160).put(0, words({0, 2, 0, 0, 1})));
+    board.attach<Aa88347>(0, 0);
+    ZEL_DacCfg dac{.chipCount = 1};
+    dac.chips[0].aa88347.bitLen = 16;
+    dac.chips[0].aa88347.freq = 2'000'000;
+    board.configure(zel::ModuleId::Dac, dac);
+    board.attach<HtpaEeprom>(7, 0x50);
+    board.configure(zel::ModuleId::Radiometry, {ZEL_RadioCfg{3, 1, {7, 1, 0x1a}}, ZEL_RadioCfg{0xffff}});
     board.load();
 
     const Start starts[] = {
@@ -77,6 +97,25 @@ TEST_F(StartSteps, SensorClassesFailOnlyForWhatTheirUsersNeed)
          "zelRainSensor",
          nullptr,
          {"Fail to init I2C7 Device72", "mutex Create failed!", "Create cdev failed !"},
+         {}},
+        {"ZEL_ircutInit",
+         "ZEL_ircutExit",
+         "zelIRCut",
+         "/proc/joq_root/zel/zelIRCut",
+         {"JOQ_mutexCreate failed!", "Fail to create ircut cdev!"},
+         {"JOQ_kProcAddFile error"}},
+        {"ZEL_irisInit",
+         "ZEL_irisExit",
+         "zelIris",
+         "/proc/joq_root/zel/zelIris",
+         {"no Iris dev found ", "Create iris mutex failed !", "Fail to create cdev"},
+         {"JOQ_kProcAddFile error"}},
+        {"ZEL_dacInit", "ZEL_dacDeinit", nullptr, nullptr, {"Fail to init Dac(aa88347) chip 0"}, {}},
+        {"ZEL_radioMetryModuleInit",
+         "ZEL_radioMetryModuleExit",
+         "zelRadioMetryModule",
+         nullptr,
+         {"radioMetry Module open fail !", "Create mutex failed !", "Create cdev failed !"},
          {}},
     };
     for (const Start &start : starts)
