@@ -13,6 +13,7 @@
 #include <zel/temp.h>
 
 #include "tests/chips/aa88347.h"
+#include "tests/chips/inertial.h"
 #include "tests/chips/magnetometers.h"
 #include "tests/chips/rain_sensor.h"
 #include "tests/chips/thermal_arrays.h"
@@ -33,7 +34,10 @@ TEST_F(StartSteps, SensorClassesFailOnlyForWhatTheirUsersNeed)
     board.configure(zel::ModuleId::SmartIr, ZEL_SmartIrCfg{.pwm = {0, 0, 1}});
     board.configure(zel::ModuleId::Temp, ZEL_TempCfg{.at = {8, 0x48}});
     board.configure(zel::ModuleId::Heat, ZEL_HeatCfg{.type = 2, .gpio = {38, 1, 0, 0xffff, 1, 0}});
-    board.configure(zel::ModuleId::Imu, ZEL_ImuCfg{});
+    board.attach<Mpu6500>(7, 0x68, 192);
+    const ZEL_ImuPortCfg imu{
+        .instance = 9, .imuId = ZEL_IMU_MPU6500, .bus = 7, .address = 0x68, .intGpio = 192, .rate = 100};
+    board.configure(zel::ModuleId::Imu, ZEL_ImuCfg{1, imu});
     board.configure(zel::ModuleId::Compass, ZEL_CompassCfg{.compassId = 0, .bus = 7, .address = 0x0c});
     board.configure(zel::ModuleId::RainSensor, ZEL_RainSensorCfg{.bus = 7, .address = 0x48});
     constexpr u16 kNone = 0xFFFF;
@@ -85,7 +89,13 @@ TEST_F(StartSteps, SensorClassesFailOnlyForWhatTheirUsersNeed)
          "/proc/joq_root/zel/zelHeat",
          {"mutex Create failed!", "Create cdev failed !", "Fail to create temp heat run thread!"},
          {"JOQ_kProcAddFile error"}},
-        {"ZEL_imuInit", "ZEL_imuExit", "zelIMU", nullptr, {"Fail to create mutex!", "Fail to create cdev"}, {}},
+        {"ZEL_imuInit",
+         "ZEL_imuExit",
+         "zelIMU",
+         nullptr,
+         {"Fail to JOQ_kWaitCreate.", "Fail to create mutex.", "Fail to create RawRead kWorkque.",
+          "Fail to init I2C7 Device104", "Open Imu", "Fail to create mutex!", "Fail to create cdev"},
+         {}},
         {"ZEL_compassInit",
          "ZEL_compassExit",
          "zelCompass",
