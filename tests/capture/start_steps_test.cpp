@@ -1,7 +1,9 @@
 // Each step of a capture class's start that can run out of memory or handles.
 #include <zel/sil9022.h>
+#include <zel/tavro.h>
 
 #include "tests/chips/sii9022.h"
+#include "tests/chips/tavro.h"
 #include "tests/optics/start_steps.h"
 
 namespace rig {
@@ -20,6 +22,18 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
     board.configure(zel::ModuleId::Svac, Bytes(24).put(0, hex("e400 0000 6400  e500 0100 0a00")));
     Sii9022::fit(board, 0, 252, 253);
     board.configure(zel::ModuleId::Sil9022, ZEL_Sil9022Cfg{0, 252, 0x1000 | 253});
+    board.attach<Tavro>(0, Tavro::kAddress, 242);
+    board.configure(zel::ModuleId::Tavro, ZEL_TavroCfg{.i2cAddr = Tavro::kAddress,
+                                                       .intPin = 0x1000 | 242,
+                                                       .resetPin = 243,
+                                                       .voutSwitchGpio = 244,
+                                                       .lightSenGpio = 245,
+                                                       .outSelPinA = 246,
+                                                       .adaptGpio = 247,
+                                                       .outSelPinB = 248,
+                                                       .chipType = 1,
+                                                       .chipResetPin = 249,
+                                                       .extraPin = 0xFFFF});
     writeFile("/tmp/costRdctFrock", "");
     board.load();
 
@@ -50,6 +64,12 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
          {"mutex create failed!", "i2c dev0 create failed!", "i2c edid create failed!", "JOQ_kWaitCreate failed!",
           " reg int failed!!", "cdev create failed!", "procfile add failed!", "JOQ_tskCreate failed!"},
          {}},
+        {"ZEL_tavroInit",
+         "ZEL_tavroDeinit",
+         "zelTavro",
+         nullptr,
+         {"Create Tavro mutex failed !", "Fail to VEM_gpioRegInt 242 !", "Create Tavro dev failed !"},
+         {"Fail to init I2C0 Device64", "JOQ_kProcAddFile error"}},
         {"ZEL_SVACInit", "ZEL_SVACExit", nullptr, "/proc/joq_root/zel/zelVC718P", {}, {"JOQ_kProcAddFile error"}},
     };
     for (const Start &start : starts)
