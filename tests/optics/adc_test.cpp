@@ -109,6 +109,9 @@ TEST_F(AdcClass, ServesSeveralChannelsWhileOpen)
     EXPECT_EQ(read(adc, kState, 1), 1234u);
     EXPECT_EQ(read(adc, kNamed, 2), 0xfedcu);
     EXPECT_EQ(chip.port().trace(), "w 01 04 83 | w 00 r fe dc");
+    chip.port().failNext();
+    EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = 2}), -1);
+    EXPECT_TRUE(board.logged("Fail to read ADS111X"));
     EXPECT_EQ(adc.send(kState, AdcValueParam{.channel = 0}), -1);
     EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = 3}), -1);
     EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = ~0U}), -1);
