@@ -85,6 +85,9 @@ TEST_F(Temp, Tmp468GivesTenThousandthsAboveTheDegreeBelow)
     EXPECT_TRUE(board.logged("Fail to enable TMP468"));
     EXPECT_EQ(read(2), kFailed);
     EXPECT_TRUE(board.logged("channel error, too big"));
+    chip.port().failNext();
+    EXPECT_EQ(read(0), kFailed);
+    EXPECT_TRUE(board.logged("Fail to read tmp468"));
 }
 
 TEST_F(Temp, ReadsBothChannelsOfATmp431AndTheMicrocontroller)
@@ -101,6 +104,8 @@ TEST_F(Temp, ReadsBothChannelsOfATmp431AndTheMicrocontroller)
     EXPECT_EQ(read(1), Reading(-64, 0));
     EXPECT_EQ(read(2), Reading(25, 0));
     EXPECT_EQ(chip.port().trace(), "w 00 | r 00 | w 01 | r 59");
+    chip.port().failNext();
+    EXPECT_EQ(read(2), kFailed);
 }
 
 TEST_F(Temp, CountsEachPortOnceAndRefusesBadRequests)
