@@ -1,7 +1,9 @@
 // Each step of a capture class's start that can run out of memory or handles.
+#include <zel/audio.h>
 #include <zel/sil9022.h>
 #include <zel/tavro.h>
 
+#include "tests/chips/nau8822l.h"
 #include "tests/chips/sii9022.h"
 #include "tests/chips/tavro.h"
 #include "tests/optics/start_steps.h"
@@ -34,6 +36,14 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
                                                        .chipType = 1,
                                                        .chipResetPin = 249,
                                                        .extraPin = 0xFFFF});
+    board.attach<Nau8822l>(1, Nau8822l::kAddress);
+    board.configure(zel::ModuleId::Audio, ZEL_SpfCfg{.codecMask = 0x100,
+                                                     .codecs = {{.i2cBus = 1,
+                                                                 .i2cAddr = Nau8822l::kAddress,
+                                                                 .channelCount = 1,
+                                                                 .channels = {{ZEL_SPF_INPUT_MIC}}}},
+                                                     .controlGpio = 0xffff,
+                                                     .micInBiasVolGpio = 0xffff});
     writeFile("/tmp/costRdctFrock", "");
     board.load();
 
@@ -70,6 +80,12 @@ TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
          nullptr,
          {"Create Tavro mutex failed !", "Fail to VEM_gpioRegInt 242 !", "Create Tavro dev failed !"},
          {"Fail to init I2C0 Device64", "JOQ_kProcAddFile error"}},
+        {"ZEL_spfInit",
+         "ZEL_spfExit",
+         "ACodec",
+         "/proc/joq_root/zel/aud",
+         {"Fail to create mutex!", "NAU8822L_codecInit fail"},
+         {"Failed to create proc entry aud"}},
         {"ZEL_SVACInit", "ZEL_SVACExit", nullptr, "/proc/joq_root/zel/zelVC718P", {}, {"JOQ_kProcAddFile error"}},
     };
     for (const Start &start : starts)
