@@ -333,5 +333,17 @@ TEST_F(Fan, StartsInStateOneAndIsFoundByItsPortId)
     EXPECT_EQ(request(kGet, {2}), -1);
 }
 
+TEST_F(Fan, OneWhosePinCannotBeClaimedLeavesTheOthersWorking)
+{
+    constexpr u32 kSetFan = 36;
+    board.pin(8).failClaim();
+    board.configure(zel::ModuleId::Fan, ZEL_FanCfg{{{2, 0x1008, 0}, {1, 9, 1}, {4}}});
+    board.load();
+    EXPECT_TRUE(board.logged("Get gpio 4104 failed !"));
+    EXPECT_TRUE(board.logged("FAN0_init failed !"));
+    EXPECT_EQ(request(kSetFan, {1, 0}), 0);
+    EXPECT_TRUE(board.pin(9).level());
+}
+
 }  // namespace
 }  // namespace rig
