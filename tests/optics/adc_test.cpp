@@ -120,6 +120,17 @@ TEST_F(AdcClass, ServesSeveralChannelsWhileOpen)
     EXPECT_FALSE(board.soc.adc(5).running);
 }
 
+TEST_F(AdcClass, AnInputThatDoesNotStartFailsTheOpenUntilItDoes)
+{
+    load({{.adcId = 3, .type = 4}});
+    board.soc.fail(Soc::Op::AdcStart, 1);
+    EXPECT_EQ(Device::tryOpen("zelAdc"), -1);
+    EXPECT_TRUE(board.logged("ADC 3 Start failed"));
+    EXPECT_FALSE(board.soc.adc(3).running);
+    board.soc.setAdc(3, 77);
+    EXPECT_EQ(read(Device("zelAdc"), kNamed), 77u);
+}
+
 TEST_F(AdcClass, ReadsCurrentLoopsThroughAnAds7830)
 {
     auto &chip = board.attach<Ads7830>(2, 0x48);
