@@ -261,7 +261,8 @@ TEST_F(Touch, TheUnloadSwitchesTheInterruptOffBeforeItWaitsForTheWorkItem)
 {
     cfg.interruptMode = 1;
     load();
-    sleep(50ms);  // the state check is asleep
+    chip.port().clear();
+    ASSERT_TRUE(waitUntil([&] { return !chip.port().transfers().empty(); }, 2s));  // a state check, which then sleeps
     chip.port().slow(1s);
     chip.port().clear();
     chip.press(1, 2);
