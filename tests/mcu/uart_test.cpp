@@ -128,7 +128,7 @@ TEST_F(McuUart, WaitsThroughRepliesToOtherCommandsEachTimeAfresh)
     chip.latency = 9s;
     EXPECT_EQ(writeProc("zelMcu", "51 0"), 4);
 
-    // An alarm reading every 100 ms: more than thirty before the slow answer, and past one time-out of the other.
+    // An alarm reading every 100 ms: some fifty before the slow answer, and for longer than one time-out of the other.
     for (const auto &[request, latency] : {std::pair<const char *, Duration>{"51 0", 5s}, {"1 0", 1500ms}}) {
         board.clearLog();
         chip.latency = latency;
@@ -139,21 +139,30 @@ TEST_F(McuUart, WaitsThroughRepliesToOtherCommandsEachTimeAfresh)
     }
 }
 
-TEST_F(McuUart, GivesUpOnALineThatNeverStopsTalkingAtTwiceTheTimeOut)
+TEST_F(McuUart, StopsWaitingATimeOutAfterTheLastReplyToAnotherCommandOrAtTwiceIt)
 {
     start();
     chip.answers.erase(1);
-    // The last reply to another command comes just before the bound, and the wait that follows must not outlast it.
-    const std::tuple<const char *, Duration, Duration> cases[] = {{"51 0", 9s, 20s}, {"1 0", 900ms, 2s}};
-    for (const auto &[request, period, bound] : cases) {
+    // A line that never stops has its last reply to another command come just before the bound, and the wait that
+    // follows must not outlast the bound.
+    constexpr int kWithoutEnd = std::numeric_limits<int>::max();
+    const std::tuple<const char *, Duration, int, Duration> cases[] = {
+        {"1 0", 300ms, 1, 1300ms},
+        {"1 0", 900ms, kWithoutEnd, 2s},
+        {"51 0", 9s, kWithoutEnd, 20s},
+    };
+    for (const auto &[request, period, replies, failsAfter] : cases) {
         board.clearLog();
-        Timer chatter = every(period, [&mcu = chip] { mcu.send(McuFirmware::frame(hex("a9 01"))); });
+        Timer chatter = every(period, [&mcu = chip, left = replies]() mutable {
+            if (left-- > 0)
+                mcu.send(McuFirmware::frame(hex("a9 01")));
+        });
         const Time before = now();
         EXPECT_EQ(writeProc("zelMcu", request), -ETIMEDOUT) << request;
         const Duration waited = now() - before;
         chatter.cancel();
-        EXPECT_GE(waited, bound) << request;
-        EXPECT_LT(waited, bound + 100ms) << request;
+        EXPECT_GE(waited, failsAfter) << request;
+        EXPECT_LT(waited, failsAfter + 100ms) << request;
         EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail")) << request;
 
         chip.answers[1] = hex("00 19");
