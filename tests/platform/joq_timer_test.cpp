@@ -127,6 +127,24 @@ TEST_F(JoqTimer, AWorkItemIsQueuedOnceAndNeverRunsTwiceAtOnce)
     board.call("JOQ_kWorkqueDelete", work);
 }
 
+TEST_F(JoqTimer, AStartCutsAPendingDelayShort)
+{
+    for (const bool fromInterrupt : {false, true}) {
+        Job job;
+        const Address work = workFor(job);
+        board.call("JOQ_kWorkqueDelayStart", work, 5000);
+        sleep(100ms);
+        Job start = calling("JOQ_kWorkqueStart", work);
+        board.callInternal(fromInterrupt ? "probeJobInInterrupt" : "probeJob", start.address);
+        sleep(100ms);
+        EXPECT_EQ(job->entered, 1u) << fromInterrupt;
+        EXPECT_LT(Duration(job->enteredNs - start->enteredNs), 20ms) << fromInterrupt;
+        sleep(6s);
+        EXPECT_EQ(job->entered, 1u) << fromInterrupt;
+        board.call("JOQ_kWorkqueDelete", work);
+    }
+}
+
 TEST_F(JoqTimerRace, NothingRunsAfterDelete)
 {
     Job job;
