@@ -91,6 +91,22 @@ TEST_F(JoqTimer, DeleteWaitsForACallbackThatStartsItselfAgain)
     }
 }
 
+TEST_F(JoqTimer, ACallbackCannotDeleteItsOwnTimerOrItem)
+{
+    for (const std::string kind : {"JOQ_timer", "JOQ_kWorkque"}) {
+        Job job;
+        const Address handle = kind == "JOQ_timer" ? timerFor(job, JOQ_TIMER_ONE_SHOT, 1) : workFor(job);
+        makeCall(job, kind + "Delete", handle);
+        board.call(kind + "Start", handle);
+        ASSERT_TRUE(waitUntil([&] { return job->left == 1; }, 5s)) << kind;
+        EXPECT_EQ(job->result, -EDEADLK) << kind;
+
+        board.call(kind + "Start", handle);
+        EXPECT_TRUE(waitUntil([&] { return job->left == 2; }, 5s)) << kind;
+        EXPECT_EQ(board.call(kind + "Delete", handle), 0) << kind;
+    }
+}
+
 TEST_F(JoqTimer, DeletingUnderALockThatAnotherCallbackTakesIsNoDeadlock)
 {
     const Address mutex = create("JOQ_mutexCreate", 0);
