@@ -228,5 +228,27 @@ TEST_F(Yatrun, ARegistrationServesOneRequestOfItsTypeEvenIfThatFails)
     EXPECT_FALSE(board.logged("parsed"));
 }
 
+TEST_F(Yatrun, NoMemoryForTheFileFailsTheRequestWithoutParsing)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    writeFile("/tmp/file", "content");
+    u32 failures = 0;
+    for (u32 nth = 1;; ++nth) {
+        ASSERT_EQ(registerParser(YATRUN_SENSOR), 0);
+        board.clearLog();
+        board.failAllocation(nth);
+        const int result = get(YATRUN_SENSOR, "/tmp/file");
+        const bool failed = board.allocationFailed();
+        board.failAllocation(0);
+        EXPECT_EQ(result, failed ? -1 : 0) << nth;
+        EXPECT_EQ(board.logged("parsed <content>"), !failed) << nth;
+        if (!failed)
+            break;
+        ++failures;
+    }
+    EXPECT_GE(failures, 1u);
+}
+
 }  // namespace
 }  // namespace rig
