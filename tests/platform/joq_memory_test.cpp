@@ -125,9 +125,10 @@ TEST_F(JoqMemory, ASymbolHoldsItsModuleUntilPut)
 TEST_F(JoqFile, UpdateKeepsRewriteEmptiesAndReadCannotWrite)
 {
     const char *path = "/tmp/file";
-    EXPECT_NE(board.call("JOQ_fileAccess", path, 0), 0);
+    EXPECT_EQ(board.call("JOQ_fileAccess", path, 0), JOQ_NO_SUCH_PATH);
     writeFile(path, "abcdef");
     EXPECT_EQ(board.call("JOQ_fileAccess", path, 0), 0);
+    EXPECT_EQ(board.call("JOQ_fileAccess", "/tmp/file/below", 0), -ENOTDIR);
 
     Address file = create("JOQ_fileOpen", path, JOQ_FILE_UPDATE);
     EXPECT_EQ(board.call("JOQ_fileSeek", file, -4, JOQ_SEEK_END), 0);
