@@ -1,6 +1,7 @@
 // Frames on the serial link: the receive thread, and the exchange that waits for what it brings.
 #include "mcu/uart/uart_link.h"
 
+#include "lib/deadline.h"
 #include "lib/list.h"
 
 namespace zel {
@@ -20,7 +21,7 @@ constexpr u32 kReceiverLagMs = kReadTimeoutMs + 20;  // until it has seen a fram
 constexpr u32 kUploadPauseMs = 1000;
 constexpr u32 kReplyTimeoutMs = 1000;
 constexpr u32 kSlowReplyTimeoutMs = 10000;
-constexpr u32 kMaxForeignReplies = 32;  // or a microcontroller that keeps talking would hold the class for ever
+constexpr u32 kTalkBoundFactor = 2;  // times the time-out, or a microcontroller that kept talking would hold the class
 constexpr u32 kBlockAnswerTimeoutMs = 10;
 constexpr u32 kBlockAnswerTries = 100;
 
@@ -118,8 +119,11 @@ void McuUartLink::forgetReplies()
 
 int McuUartLink::awaitReply(McuCommand command, Replies replies, Site site)
 {
-    for (u32 foreign = 0; foreign <= kMaxForeignReplies; ++foreign) {
-        const auto record = hAckMsgDataQue.take(command == SlowQuery ? kSlowReplyTimeoutMs : kReplyTimeoutMs);
+    // Each reply to another command starts the wait again, but none runs past the bound.
+    const u32 timeoutMs = command == SlowQuery ? kSlowReplyTimeoutMs : kReplyTimeoutMs;
+    const Deadline bound(timeoutMs * kTalkBoundFactor);
+    for (u32 waitMs = timeoutMs; waitMs > 0; waitMs = std::min(timeoutMs, bound.remainingMs())) {
+        const auto record = hAckMsgDataQue.take(waitMs);
         if (!record)
             break;
         const MCUUART_AckMsgItem reply = **record;

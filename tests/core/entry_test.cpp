@@ -1,6 +1,8 @@
 // Loading and unloading, the module parameters, fault reporting and the boot parameters.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "tests/rig/rig.h"
 
 namespace rig {
@@ -109,6 +111,39 @@ TEST_F(BootParameters, WithoutAFileTheRecordStaysZero)
     EXPECT_EQ(loadedFrom(std::nullopt), Bytes(388));
     EXPECT_TRUE(board.logged("access /var/tmp/BootInfo/bootpara failed!"));
     EXPECT_TRUE(board.logged("[zel] ZEL_initBootParameter failed!!!\n"));
+}
+
+TEST_F(BootParameters, AFileThatCannotBeReadLeavesTheRecordZero)
+{
+    constexpr const char *kFile = "/var/tmp/BootInfo/bootpara";
+    board.setBootFile(std::nullopt);
+    board.load();
+    const struct {
+        bool failAllocation;
+        const char *error;
+    } cases[] = {
+        {false, "open /var/tmp/BootInfo/bootpara failed!"},
+        {true, "init bootpara: malloc size 1024 failed!"},
+    };
+    for (const auto &[failAllocation, error] : cases) {
+        if (failAllocation && !Board::canFailAllocations())
+            continue;
+        board.clearLog();
+        if (failAllocation) {
+            writeFile(kFile, "ID=ABC\nappauto=0\n");
+            board.failAllocation(1);
+            board.callInternal("ZEL_initBootParameter");
+            board.failAllocation(0);
+        } else {
+            std::filesystem::create_directories(kFile);
+            board.callInternal("ZEL_initBootParameter");
+        }
+        std::filesystem::remove(kFile);
+
+        EXPECT_EQ(peek(board.address("zel:bootpara"), 388), Bytes(388)) << error;
+        EXPECT_TRUE(board.logged(error));
+        EXPECT_TRUE(board.logged("get boot para from file failed, please check again"));
+    }
 }
 
 TEST_F(BootParameters, AnotherModulesRecordWinsAndIsNotHeld)

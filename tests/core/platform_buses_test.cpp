@@ -170,4 +170,24 @@ TEST_F(XrUsb, IncompleteCommandsGetHelpAndAbsentFunctionsAreNotCalled)
     EXPECT_EQ(answerTo("g 1"), "");
 }
 
+// A proc root that cannot be made costs the driver its proc files and nothing else.
+TEST_F(XrUsb, WithoutTheProcRootTheBridgeIsStillHandedOutAndHeld)
+{
+    Address taken = 0;
+    ASSERT_EQ(board.call("JOQ_kProcCreate", "zel", out(taken)), 0);
+    board.provide("usb_bridge");
+    board.load();
+    EXPECT_TRUE(board.logged("JOQ_kProcCreate error"));
+    EXPECT_TRUE(board.logged("JOQ_kProcAddFile error"));
+    EXPECT_FALSE(procExists("xrUsb"));
+    EXPECT_NE(firstWordsOfTheBlock(), Bytes(16));
+    EXPECT_NE(board.withdraw("usb_bridge"), 0);
+    EXPECT_TRUE(Device::exists("zelMisc"));
+
+    board.unload();
+    EXPECT_FALSE(board.logged("JOQ_kProcDelete OK"));
+    EXPECT_EQ(board.withdraw("usb_bridge"), 0);
+    EXPECT_EQ(board.call("JOQ_kProcDelete", taken), 0);
+}
+
 }  // namespace

@@ -121,17 +121,54 @@ TEST_F(McuUart, DoesNotTakeALateReplyForTheNextRequests)
     EXPECT_EQ(temperature(), 25);
 }
 
-TEST_F(McuUart, WaitsLongForTheSlowCommandButNotForEverOnAChattyLine)
+TEST_F(McuUart, WaitsThroughRepliesToOtherCommandsEachTimeAfresh)
 {
     start();
     chip.answers[51] = hex("00");
     chip.latency = 9s;
     EXPECT_EQ(writeProc("zelMcu", "51 0"), 4);
 
+    // An alarm reading every 100 ms: some fifty before the slow answer, and for longer than one time-out of the other.
+    for (const auto &[request, latency] : {std::pair<const char *, Duration>{"51 0", 5s}, {"1 0", 1500ms}}) {
+        board.clearLog();
+        chip.latency = latency;
+        Timer chatter = every(100ms, [&mcu = chip] { mcu.send(McuFirmware::frame(hex("a9 01"))); });
+        EXPECT_EQ(writeProc("zelMcu", request), static_cast<int>(strlen(request))) << request;
+        chatter.cancel();
+        EXPECT_FALSE(board.logged("JOQ_queGet hAckMsgDataQue fail")) << request;
+    }
+}
+
+TEST_F(McuUart, StopsWaitingATimeOutAfterTheLastReplyToAnotherCommandOrAtTwiceIt)
+{
+    start();
     chip.answers.erase(1);
-    Timer chatter = every(300ms, [&mcu = chip] { mcu.send(McuFirmware::frame(hex("a9 01"))); });
-    EXPECT_EQ(temperature(), std::nullopt);
-    chatter.cancel();
+    // A line that never stops has its last reply to another command come just before the bound, and the wait that
+    // follows must not outlast the bound.
+    constexpr int kWithoutEnd = std::numeric_limits<int>::max();
+    const std::tuple<const char *, Duration, int, Duration> cases[] = {
+        {"1 0", 300ms, 1, 1300ms},
+        {"1 0", 900ms, kWithoutEnd, 2s},
+        {"51 0", 9s, kWithoutEnd, 20s},
+    };
+    for (const auto &[request, period, replies, failsAfter] : cases) {
+        board.clearLog();
+        Timer chatter = every(period, [&mcu = chip, left = replies]() mutable {
+            if (left-- > 0)
+                mcu.send(McuFirmware::frame(hex("a9 01")));
+        });
+        const Time before = now();
+        EXPECT_EQ(writeProc("zelMcu", request), -ETIMEDOUT) << request;
+        const Duration waited = now() - before;
+        chatter.cancel();
+        EXPECT_GE(waited, failsAfter) << request;
+        EXPECT_LT(waited, failsAfter + 100ms) << request;
+        EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail")) << request;
+
+        chip.answers[1] = hex("00 19");
+        EXPECT_EQ(temperature(), 25) << request;
+        chip.answers.erase(1);
+    }
 }
 
 TEST_F(McuUart, UploadsAnImageByteForByte)

@@ -125,9 +125,10 @@ TEST_F(JoqMemory, ASymbolHoldsItsModuleUntilPut)
 TEST_F(JoqFile, UpdateKeepsRewriteEmptiesAndReadCannotWrite)
 {
     const char *path = "/tmp/file";
-    EXPECT_NE(board.call("JOQ_fileAccess", path, 0), 0);
+    EXPECT_EQ(board.call("JOQ_fileAccess", path, 0), JOQ_NO_SUCH_PATH);
     writeFile(path, "abcdef");
     EXPECT_EQ(board.call("JOQ_fileAccess", path, 0), 0);
+    EXPECT_EQ(board.call("JOQ_fileAccess", "/tmp/file/below", 0), -ENOTDIR);
 
     Address file = create("JOQ_fileOpen", path, JOQ_FILE_UPDATE);
     EXPECT_EQ(board.call("JOQ_fileSeek", file, -4, JOQ_SEEK_END), 0);
@@ -226,6 +227,28 @@ TEST_F(Yatrun, ARegistrationServesOneRequestOfItsTypeEvenIfThatFails)
     EXPECT_EQ(get(YATRUN_SENSOR, "/tmp/missing"), -1);
     EXPECT_EQ(get(YATRUN_SENSOR, "/tmp/file"), -1);
     EXPECT_FALSE(board.logged("parsed"));
+}
+
+TEST_F(Yatrun, NoMemoryForTheFileFailsTheRequestWithoutParsing)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    writeFile("/tmp/file", "content");
+    u32 failures = 0;
+    for (u32 nth = 1;; ++nth) {
+        ASSERT_EQ(registerParser(YATRUN_SENSOR), 0);
+        board.clearLog();
+        board.failAllocation(nth);
+        const int result = get(YATRUN_SENSOR, "/tmp/file");
+        const bool failed = board.allocationFailed();
+        board.failAllocation(0);
+        EXPECT_EQ(result, failed ? -1 : 0) << nth;
+        EXPECT_EQ(board.logged("parsed <content>"), !failed) << nth;
+        if (!failed)
+            break;
+        ++failures;
+    }
+    EXPECT_GE(failures, 1u);
 }
 
 }  // namespace

@@ -91,6 +91,22 @@ TEST_F(JoqTimer, DeleteWaitsForACallbackThatStartsItselfAgain)
     }
 }
 
+TEST_F(JoqTimer, ACallbackCannotDeleteItsOwnTimerOrItem)
+{
+    for (const std::string kind : {"JOQ_timer", "JOQ_kWorkque"}) {
+        Job job;
+        const Address handle = kind == "JOQ_timer" ? timerFor(job, JOQ_TIMER_ONE_SHOT, 1) : workFor(job);
+        makeCall(job, kind + "Delete", handle);
+        board.call(kind + "Start", handle);
+        ASSERT_TRUE(waitUntil([&] { return job->left == 1; }, 5s)) << kind;
+        EXPECT_EQ(job->result, -EDEADLK) << kind;
+
+        board.call(kind + "Start", handle);
+        EXPECT_TRUE(waitUntil([&] { return job->left == 2; }, 5s)) << kind;
+        EXPECT_EQ(board.call(kind + "Delete", handle), 0) << kind;
+    }
+}
+
 TEST_F(JoqTimer, DeletingUnderALockThatAnotherCallbackTakesIsNoDeadlock)
 {
     const Address mutex = create("JOQ_mutexCreate", 0);
@@ -125,6 +141,24 @@ TEST_F(JoqTimer, AWorkItemIsQueuedOnceAndNeverRunsTwiceAtOnce)
     EXPECT_EQ(job->left, 2u);
     EXPECT_LT(job->priority, 120);
     board.call("JOQ_kWorkqueDelete", work);
+}
+
+TEST_F(JoqTimer, AStartCutsAPendingDelayShort)
+{
+    for (const bool fromInterrupt : {false, true}) {
+        Job job;
+        const Address work = workFor(job);
+        board.call("JOQ_kWorkqueDelayStart", work, 5000);
+        sleep(100ms);
+        Job start = calling("JOQ_kWorkqueStart", work);
+        board.callInternal(fromInterrupt ? "probeJobInInterrupt" : "probeJob", start.address);
+        sleep(100ms);
+        EXPECT_EQ(job->entered, 1u) << fromInterrupt;
+        EXPECT_LT(Duration(job->enteredNs - start->enteredNs), 20ms) << fromInterrupt;
+        sleep(6s);
+        EXPECT_EQ(job->entered, 1u) << fromInterrupt;
+        board.call("JOQ_kWorkqueDelete", work);
+    }
 }
 
 TEST_F(JoqTimerRace, NothingRunsAfterDelete)

@@ -149,6 +149,45 @@ TEST_F(VemSpi, CarriesBuffersOnTheStackAndInModuleData)
     }
 }
 
+// Each cycle is a chip-select cycle of its own, and the first that fails ends the call.
+TEST_F(VemSpi, SeriesAndChunksAreCyclesUpToTheFirstFailure)
+{
+    const Address device = open();
+    const auto series = [&](Address replies) {
+        const VEM_SpiSeries shape{kernelPointer<const void *>(kernelCopy(hex("01 02 03"))), 1,
+                                  kernelPointer<void *>(replies), 2, 3};
+        return board.call("VEM_spiTransferSeries", device, in(shape));
+    };
+    const auto chunks = [&](Address replies) {
+        VEM_SpiMsg message = write(hex("01 02 03 04 05 06"));
+        message.rx = kernelPointer<void *>(replies);
+        return board.call("VEM_spiTransferChunks", device, in(message), 2);
+    };
+    const struct {
+        std::function<int(Address)> call;
+        std::string cycles;
+        Bytes replies;
+    } cases[] = {
+        {series, "01 00 00 | 02 00 00 | 03 00 00", hex("ff ff ff ff ff ff")},
+        {chunks, "01 02 | 03 04 | 05 06", hex("fe fd fc fb fa f9")},
+    };
+    for (const auto &[call, cycles, replies] : cases) {
+        SCOPED_TRACE(cycles);
+        const Address whole = kernelCopy(Bytes(6, 0xEE));
+        chip.port().clear();
+        EXPECT_EQ(call(whole), 0);
+        EXPECT_EQ(chip.port().trace(), cycles);
+        EXPECT_EQ(peek(whole, 6), replies);
+
+        const Address cut = kernelCopy(Bytes(6, 0xEE));
+        chip.port().clear();
+        chip.port().failNth(2);
+        EXPECT_LT(call(cut), 0);
+        EXPECT_EQ(chip.port().trace(), cycles.substr(0, cycles.rfind(" | ")) + " !");
+        EXPECT_EQ(peek(cut, 6), replies.slice(0, 2) + Bytes(4, 0xEE));
+    }
+}
+
 TEST_F(VemSpi, RefusesAbsurdRecordsAndMessages)
 {
     for (const u32 bus : {99U, 0x10001U, 0xFFFFFFFFU})

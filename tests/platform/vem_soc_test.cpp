@@ -34,6 +34,66 @@ TEST_F(VemSoc, AnAdcHandleStopsOnlyWhatItStarted)
     EXPECT_FALSE(board.soc.adc(2).running);
 }
 
+TEST_F(VemSoc, AFailedStartIsNotStoppedAndAFailedStopIsTriedAgain)
+{
+    const Address reader = create("VEM_adcCreate", in(VEM_AdcParams{2}));
+    const Address other = create("VEM_adcCreate", in(VEM_AdcParams{2}));
+    ASSERT_EQ(board.call("VEM_adcStart", reader, 5), 0);
+    board.soc.fail(Soc::Op::AdcStart, 1);
+    EXPECT_EQ(board.call("VEM_adcStart", other, 6), -EIO);
+    EXPECT_EQ(board.call("VEM_adcDelete", other), 0);
+    EXPECT_TRUE(board.soc.adc(2).running);
+
+    board.soc.fail(Soc::Op::AdcStop, 1);
+    EXPECT_EQ(board.call("VEM_adcStop", reader), -EIO);
+    EXPECT_TRUE(board.soc.adc(2).running);
+    EXPECT_EQ(board.call("VEM_adcDelete", reader), 0);
+    EXPECT_FALSE(board.soc.adc(2).running);
+
+    // A delete that fails to stop the input still frees its handle, as the fixture sees.
+    const Address last = create("VEM_adcCreate", in(VEM_AdcParams{2}));
+    ASSERT_EQ(board.call("VEM_adcStart", last, 5), 0);
+    board.soc.fail(Soc::Op::AdcStop, 1);
+    EXPECT_EQ(board.call("VEM_adcDelete", last), -EIO);
+}
+
+// What a failing operation would have set or handed out stays as it was.
+TEST_F(VemSoc, TheSocsFailuresReachTheCaller)
+{
+    uintptr_t bank = 0;
+    u32 bit = 0;
+    u32 remaining = 0;
+    const struct {
+        Soc::Op op;
+        std::function<int()> call;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {Soc::Op::Pinmux,
+         [&] {
+             return board.call("VEM_pinmuxSetVal", 9, in(VEM_PinmuxValue{3, 0x120}));
+         },
+         [&] { return !board.pin(9).mux(); }},
+        {Soc::Op::PinDrive,
+         [&] {
+             return board.call("VEM_gpioSetAttribute", 9, in(VEM_GpioAttribute{5, {}}));
+         },
+         [&] { return board.pin(9).driveStrength() == 0; }},
+        {Soc::Op::GetBank, [&] { return board.call("VEM_gpioGetDataRegAndIndex", 9, out(bank), out(bit)); },
+         [&] { return bank == 0 && bit == 0; }},
+        {Soc::Op::WatchdogRemaining, [&] { return board.call("VEM_watchdogGetRemainingTime", out(remaining)); },
+         [] { return true; }},
+    };
+    for (const auto &[op, call, unchanged] : cases) {
+        board.soc.fail(op, 1);
+        EXPECT_EQ(call(), -EIO) << static_cast<int>(op);
+        EXPECT_TRUE(unchanged()) << static_cast<int>(op);
+        EXPECT_EQ(call(), 0) << static_cast<int>(op);
+    }
+    EXPECT_EQ(board.pin(9).mux(), (PinMux{3, 0x120}));
+    EXPECT_EQ(board.pin(9).driveStrength(), 5u);
+    EXPECT_EQ(bit, 9u);
+}
+
 TEST_F(VemSoc, CallsFailWithoutTheBoardsTable)
 {
     const Address table = peek<Address>(board.address("socOps"));
