@@ -11,7 +11,7 @@
 namespace rig {
 namespace {
 
-TEST_F(StartSteps, CaptureClassesFailOnlyForWhatTheirUsersNeed)
+TEST_F(StepsOfAStart, CaptureClassesFailOnlyForWhatTheirUsersNeed)
 {
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";

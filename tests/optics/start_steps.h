@@ -17,7 +17,7 @@ struct Start {
     std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
 };
 
-class StartSteps : public BoardTest {
+class StepsOfAStart : public BoardTest {
 protected:
     void sweep(const Start &start)
     {

@@ -22,7 +22,7 @@
 namespace rig {
 namespace {
 
-TEST_F(StartSteps, SensorClassesFailOnlyForWhatTheirUsersNeed)
+TEST_F(StepsOfAStart, SensorClassesFailOnlyForWhatTheirUsersNeed)
 {
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
