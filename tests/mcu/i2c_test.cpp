@@ -197,5 +197,26 @@ TEST_F(McuI2c, FailsEveryOperationOfALinkThatDidNotOpen)
     EXPECT_EQ(writeProc("zelMcu", "11 0"), -1);
 }
 
+// The status record carries the battery's last reading; when it cannot be read afresh, nothing goes out.
+TEST_F(McuI2c, FailsTheStatusWhenTheBatteryCannotBeRead)
+{
+    const Device mcu = start();
+    ASSERT_EQ(mcu.query(command(3), Bytes(160)).slice(16, 8), words({1, 0x50}));
+    chip.answers[33] = hex("00 20");
+
+    // The temperature's write and read come first.
+    for (const auto &[nth, line] : {std::pair{3, "Fail to write"}, {4, "Fail to read\n"}}) {
+        board.clearLog();
+        chip.port().failNth(nth);
+        Bytes status(160, 0xEE);
+        EXPECT_EQ(mcu.ioctl(command(3), status.data()), -1) << line;
+        EXPECT_EQ(status, Bytes(160, 0xEE));
+        EXPECT_TRUE(board.logged(line));
+        EXPECT_TRUE(board.logged("Fail to get battery status!"));
+        EXPECT_TRUE(board.logged("GetBatteryInfo failed !"));
+    }
+    EXPECT_EQ(mcu.query(command(3), Bytes(160)).slice(16, 8), words({0, 0x20}));
+}
+
 }  // namespace
 }  // namespace rig
