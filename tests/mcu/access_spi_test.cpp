@@ -239,7 +239,7 @@ TEST_F(AccessSpi, TheRzLineOnlyReadsBlocks)
     EXPECT_EQ(model.port().count(), 1U);
 
     model.port().failNext();
-    get(5, 4, 10);
+    EXPECT_EQ(get(5, 4, 10), Bytes(4, 0xEE)) << "nothing of the last block";
     EXPECT_TRUE(board.logged("MCUSPI_rawRead Fail to read!"));
 }
 
