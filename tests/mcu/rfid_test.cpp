@@ -154,4 +154,19 @@ TEST_F(Rfid, WithoutItsPinEveryOperationFails)
     EXPECT_EQ(device->send(command(18), Bytes(32)), -1);
 }
 
+TEST_F(Rfid, AFailedTransferFailsTheRequestWithNothingOfTheLastReply)
+{
+    load();
+    ASSERT_EQ(versionText(), "RFID 1.2");
+    for (const auto &[nth, line] : {std::pair{1, "Fail to send data!"}, {2, "Fail to recv!"}}) {
+        board.clearLog();
+        module.port().failNth(nth);
+        const Time begin = now();
+        EXPECT_EQ(device->send(command(18), Bytes(32)), -1) << line;
+        EXPECT_LT(now() - begin, 1s) << "no wait for a reply";
+        EXPECT_TRUE(board.logged(line));
+    }
+    EXPECT_EQ(versionText(), "RFID 1.2");
+}
+
 }  // namespace
