@@ -219,5 +219,18 @@ TEST_F(McuTw88xx, RefusesFramesThatDoNotFitTheImage)
     EXPECT_FALSE(endIsAnswered());
 }
 
+// The outputs are read, changed and written back, so a failed read must not be written back.
+TEST_F(McuTw88xx, TurnsNoLockFromAFailedRead)
+{
+    chip.answers = false;
+    start(kAlarms);
+    chip.general[0x90] = 0x81;
+    board.clearLog();
+    chip.port().failNth(3);  // after the page's write and check
+    EXPECT_EQ(board.call("MCU_openDoor", 1, 1), -1);
+    EXPECT_TRUE(board.logged("VEM_i2cTransfer failed, addr=0x90."));
+    EXPECT_EQ(chip.general[0x90], 0x81);
+}
+
 }  // namespace
 }  // namespace rig
