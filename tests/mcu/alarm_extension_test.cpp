@@ -56,5 +56,23 @@ TEST_F(McuAlarmExtension, RemembersTheVersionUntilAnUpgradeEnds)
     EXPECT_EQ(second.port().count(), 0U);
 }
 
+TEST_F(McuAlarmExtension, AFailedReadGivesNothing)
+{
+    second.versionText = "ok";
+    Bytes reply(2, 0xEE);
+    second.port().failNext();
+    EXPECT_EQ(raw(5, 0x31, reply), 0) << "an upgrade tool asks again";
+    EXPECT_EQ(reply, Bytes(2, 0xEE));
+    EXPECT_TRUE(board.logged("MCUI2C_MulAlarmRawRead fail "));
+
+    raw(7, 0x30, {});
+    raw(8, 0x30, {});
+    first.versionText = "2.000.0000013.8";
+    first.port().failNth(2);  // the reply to the request
+    EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32).put(0, le32(kType))), -1);
+    EXPECT_TRUE(board.logged("MCUI2C_MultAlarmRawRead FAIL!"));
+    EXPECT_EQ(version(), hex("02 01 03 08"));
+}
+
 }  // namespace
 }  // namespace rig
