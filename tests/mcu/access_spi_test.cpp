@@ -153,6 +153,10 @@ TEST_F(AccessSpi, TurnsTheBatterysReadingIntoALevel)
     mcu->answers[43] = {};
     EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
     EXPECT_TRUE(board.logged("getPowerLinkState fail"));
+    mcu->answers[43] = frames("00 01");
+    mcu->answers[105] = {};
+    EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
+    EXPECT_TRUE(board.logged("): getBatteryAdcValue fail"));
     mcu->answers[105] = frames("41 00 00");
     EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
     EXPECT_TRUE(board.logged("getBatteryAdcValue not match"));
