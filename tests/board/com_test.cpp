@@ -86,15 +86,22 @@ TEST_F(Com, StripsPort0WhereItIsTakenAndHonoursAFixedLine)
     EXPECT_TRUE(board.pin(130).isClaimed());
 }
 
+// A direction pin, or a switch line, that cannot be claimed.
 TEST_F(Com, AFailedStartLeavesNoPort)
 {
     add(1, 130);
     add(2, 131);
-    board.pin(131).failClaim();
+    add(3, kNone, 132);
     board.provide("uart_driver");
-    EXPECT_EQ(load().query<ZEL_ComPortCfg>(kGetPorts).ports[0].portId, 10U);
-    EXPECT_FALSE(board.pin(130).isClaimed());
-    EXPECT_EQ(StandIn("Uart485_register").calls().back().args[0], 0U);
+    for (const auto &[pin, line] : {std::pair{131, "Get 485gpio 83 failed !"}, {132, "Get 485gpio 84 failed !"}}) {
+        board.pin(pin).failClaim();
+        EXPECT_EQ(load().query<ZEL_ComPortCfg>(kGetPorts).ports[0].portId, 10U) << line;
+        EXPECT_TRUE(board.logged(line));
+        EXPECT_FALSE(board.pin(130).isClaimed() || board.pin(131).isClaimed());
+        EXPECT_EQ(StandIn("Uart485_register").calls().back().args[0], 0U);
+        board.pin(pin).failClaim(false);
+        board.unload();
+    }
 }
 
 // The ports' lines may sit on the bridge's expander, so the bridge starts first, and it needs no ports to start.
