@@ -124,5 +124,22 @@ TEST_F(McuReadings, OnASerialLine)
     });
 }
 
+// The reset status is only logged.
+TEST_F(McuReadings, AnOpenGoesOnWithoutTheResetStatus)
+{
+    auto &i2c = board.attach<I2cMcu>(kBus, I2cMcu::kAddress);
+    auto &serial = board.attach<SerialMcu>("/dev/ttyS1");
+    describe({onI2c(1), onSerial(2)});
+    i2c.port().failNth(1);
+    serial.nextAnswer = Bytes{};
+    board.load();
+    mcu.emplace("zelMcu");
+
+    EXPECT_EQ(board.logCount("send cmd 47 fail"), 2U);
+    EXPECT_FALSE(board.logged("read mcu reset dsp status"));
+    EXPECT_EQ(temperature(), 25);
+    EXPECT_EQ(ask(18, Bytes(32).put(0, le32(2))), Outcome(0, Bytes(32).put(0, hex("02 07"))));
+}
+
 }  // namespace
 }  // namespace rig
