@@ -1,6 +1,7 @@
 // The generic microcontroller on I2C.
 #include <thread>
 
+#include "tests/chips/alarm_extension.h"
 #include "tests/mcu/mcu_fixture.h"
 
 namespace rig {
@@ -216,6 +217,16 @@ TEST_F(McuI2c, FailsTheStatusWhenTheBatteryCannotBeRead)
         EXPECT_TRUE(board.logged("GetBatteryInfo failed !"));
     }
     EXPECT_EQ(mcu.query(command(3), Bytes(160)).slice(16, 8), words({0, 0x20}));
+}
+
+TEST_F(McuI2c, AVersionThatCannotBeReadAtTheStartEndsTheWalk)
+{
+    auto &alarms = board.attach<AlarmExtensionMcu>(kBus, 0x30);
+    describe({onI2c(5, 0x30, 3), onI2c(kType)});
+    alarms.port().failNext();
+    start();
+    EXPECT_TRUE(board.logged("MCUI2C get softVersion fail!"));
+    EXPECT_EQ(chip.port().count(), 0U) << "the next descriptor is not started";
 }
 
 }  // namespace
