@@ -1,13 +1,14 @@
-// A class of the microcontrollers that cannot take one of its own start-up steps: without its device it does not
-// start, without its proc file it starts and serves.
+// The microcontrollers' classes and links when one of their own start-up steps cannot be taken: a class does not
+// start without its device and does without its proc file; a link does not open without its threads.
 #include <sstream>
 
-#include "tests/mcu/mcu_fixture.h"
+#include "tests/chips/rfid_module.h"
+#include "tests/mcu/access_fixture.h"
 
 namespace rig {
 namespace {
 
-class InitSteps : public McuTest {
+class InitSteps : public AccessTest {
 public:
     // Other classes log some of the same lines.
     bool loggedBy(std::string_view function, std::string_view text)
@@ -28,6 +29,27 @@ public:
         board.configure(zel::ModuleId::Rfcard,
                         Bytes(272).put(0, words({6, 3, kNoPin, 2, 9600, 1, 0, 8, kNoPin, kNoPin})));
     }
+
+    void fitI2cMcu()
+    {
+        board.attach<I2cMcu>(kBus, I2cMcu::kAddress);
+        describe({onI2c(1)});
+    }
+    void fitSerialMcu()
+    {
+        board.attach<SerialMcu>("/dev/ttyS1");
+        describe({onSerial(2)});
+    }
+    void fitRfid()
+    {
+        board.attach<RfidModule>(1, 0, kReadyPin);
+        describe({onSpi(7)});
+    }
+    void fitAccessTty() { fitTty(); }
+    void expectNoTemperature() { EXPECT_EQ(temperature(), std::nullopt); }
+    void expectNoVersion() { EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32)), -1); }
+    void expectNoAccess() { EXPECT_EQ(board.call("MCU_openDoor", 0, 1), -1); }
+    void expectNoReader() { EXPECT_FALSE(Device::exists("zelRfcard")); }
 };
 
 struct Steps {
@@ -78,6 +100,57 @@ TEST_P(OwnSteps, TheDeviceIsNeededAndTheProcFileIsNot)
     board.failAllocation(0);
     EXPECT_GT(withoutDevice, 0U);
     EXPECT_GT(withoutProcFile, 0U);
+}
+
+struct Threads {
+    const char *name;
+    void (InitSteps::*fit)();
+    const char *threadFailure;
+    const char *openFailure;
+    void (InitSteps::*expectClosed)();
+};
+
+const Threads kLinks[] = {
+    {"I2cMcu", &InitSteps::fitI2cMcu, "Fail to create  mcu i2c run thread!", "MCUI2C_open is fail!",
+     &InitSteps::expectNoTemperature},
+    {"SerialMcu", &InitSteps::fitSerialMcu, "Fail to create  mcu uart run thread!", "MCUUART_open is fail!",
+     &InitSteps::expectNoTemperature},
+    {"AccessTty", &InitSteps::fitAccessTty, "Fail to create  mcu uart run thread!", "MCUUART_open is fail!",
+     &InitSteps::expectNoAccess},
+    {"Rfid", &InitSteps::fitRfid, "Fail to create mcu spi thread!", "RFIDSPI_open fail!", &InitSteps::expectNoVersion},
+    {"HidReader", &InitSteps::fitRfcard, "Fail to create  rfcard uart run thread!", "rfcard init fail.",
+     &InitSteps::expectNoReader},
+};
+
+class OwnThreads : public InitSteps, public testing::WithParamInterface<Threads> {};
+
+INSTANTIATE_TEST_SUITE_P(Links, OwnThreads, testing::ValuesIn(kLinks),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The allocations fail in turn until one is a thread's.
+TEST_P(OwnThreads, ALinkWithoutItsThreadDoesNotOpen)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    const Threads &link = GetParam();
+    (this->*link.fit)();
+
+    bool met = false;
+    for (u32 nth = 1; !met; ++nth) {
+        board.clearLog();
+        board.failAllocation(nth);
+        board.load();
+        if (!board.allocationFailed())
+            break;
+        met = board.logged(link.threadFailure);
+        if (met) {
+            EXPECT_TRUE(board.logged(link.openFailure));
+            (this->*link.expectClosed)();
+        }
+        board.unload();
+    }
+    board.failAllocation(0);
+    EXPECT_TRUE(met);
 }
 
 }  // namespace
