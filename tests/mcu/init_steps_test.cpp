@@ -1,8 +1,9 @@
 // The microcontrollers' classes and links when one of their own start-up steps cannot be taken: a class does not
-// start without its device and does without its proc file; a link does not open without its threads.
+// start without its device and does without its proc file; a link does not open without its threads or work item.
 #include <sstream>
 
 #include "tests/chips/rfid_module.h"
+#include "tests/chips/tw8836.h"
 #include "tests/mcu/access_fixture.h"
 
 namespace rig {
@@ -46,10 +47,16 @@ public:
         describe({onSpi(7)});
     }
     void fitAccessTty() { fitTty(); }
+    void fitDisplay()
+    {
+        board.attach<Tw8836>(kBus, Tw8836::kAddress, 112);
+        describe({onI2c(3, Tw8836::kAddress, 2).put(20, le32(0x1000 | 112))});
+    }
     void expectNoTemperature() { EXPECT_EQ(temperature(), std::nullopt); }
     void expectNoVersion() { EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32)), -1); }
     void expectNoAccess() { EXPECT_EQ(board.call("MCU_openDoor", 0, 1), -1); }
     void expectNoReader() { EXPECT_FALSE(Device::exists("zelRfcard")); }
+    void expectNoDisplay() { EXPECT_EQ(board.call("TW8836_setled", 0, 1), -1); }
 };
 
 struct Steps {
@@ -120,6 +127,7 @@ const Threads kLinks[] = {
     {"Rfid", &InitSteps::fitRfid, "Fail to create mcu spi thread!", "RFIDSPI_open fail!", &InitSteps::expectNoVersion},
     {"HidReader", &InitSteps::fitRfcard, "Fail to create  rfcard uart run thread!", "rfcard init fail.",
      &InitSteps::expectNoReader},
+    {"Display", &InitSteps::fitDisplay, "TW8825 open fail ", "MCUI2C_open is fail!", &InitSteps::expectNoDisplay},
 };
 
 class OwnThreads : public InitSteps, public testing::WithParamInterface<Threads> {};
@@ -127,7 +135,7 @@ class OwnThreads : public InitSteps, public testing::WithParamInterface<Threads>
 INSTANTIATE_TEST_SUITE_P(Links, OwnThreads, testing::ValuesIn(kLinks),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The allocations fail in turn until one is a thread's.
+// The allocations fail in turn until one is a thread's or the work item's.
 TEST_P(OwnThreads, ALinkWithoutItsThreadDoesNotOpen)
 {
     if (!Board::canFailAllocations())
