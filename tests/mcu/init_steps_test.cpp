@@ -47,6 +47,7 @@ public:
         describe({onSpi(7)});
     }
     void fitAccessTty() { fitTty(); }
+    void fitAccessSpi() { fitSpi(); }
     void fitDisplay()
     {
         board.attach<Tw8836>(kBus, Tw8836::kAddress, 112);
@@ -123,6 +124,10 @@ const Threads kLinks[] = {
     {"SerialMcu", &InitSteps::fitSerialMcu, "Fail to create  mcu uart run thread!", "MCUUART_open is fail!",
      &InitSteps::expectNoTemperature},
     {"AccessTty", &InitSteps::fitAccessTty, "Fail to create  mcu uart run thread!", "MCUUART_open is fail!",
+     &InitSteps::expectNoAccess},
+    {"AccessSpiData", &InitSteps::fitAccessSpi, "Fail to create mcu kThr!", "MCUSPI_open is fail!",
+     &InitSteps::expectNoAccess},
+    {"AccessSpiParser", &InitSteps::fitAccessSpi, "Fail to create muc spi thread!", "MCUSPI_open is fail!",
      &InitSteps::expectNoAccess},
     {"Rfid", &InitSteps::fitRfid, "Fail to create mcu spi thread!", "RFIDSPI_open fail!", &InitSteps::expectNoVersion},
     {"HidReader", &InitSteps::fitRfcard, "Fail to create  rfcard uart run thread!", "rfcard init fail.",
