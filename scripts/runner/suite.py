@@ -15,6 +15,8 @@ from .guest import Clock, Guest, GuestHung, GuestLost, Line
 SLOW_SECONDS = 5
 WORTH_A_BOOT_SECONDS = 15  # a boot of the checking kernel and its leak scan take about ten
 LOG_LINES_SHOWN = 100
+# The program's status when it leaves for the rest of its tests to run on a fresh board (tests/rig/main.cpp).
+FRESH_BOARD_STATUS = "75"
 # Whether the sweeps take all cases or a sample (docs/testing.md). The board has an environment of its own.
 SWEEP = f"export ZEL_SWEEP={shlex.quote(os.environ['ZEL_SWEEP'])}\n" if "ZEL_SWEEP" in os.environ else ""
 # A sweep that takes all its cases runs far longer than its sample: its times are kept apart, and a test that has not
@@ -83,6 +85,10 @@ class Suite:
             shown = output if result != "OK" else []
             print(f"{result.lower() if result != 'FAILED' else result:7} {name}{slow}")
             print("".join(f"    {line}\n" for line in shown), end="", flush=True)
+
+    def note(self, text):
+        with self._lock:
+            print(text, flush=True)
 
     def describe_loss(self, guest, name, loss):
         """Why the board was lost, with its kernel log."""
@@ -183,10 +189,14 @@ class Session:
         """Returns whether the board has done all that it will."""
         word, _, rest = text.partition("board: ")[2].partition(" ")
         if word == "exit":
-            # After a failure the program may leave on purpose, to have the rest run on a clean kernel.
-            if self._running or (not self._any_failed and (self._tests or rest != "0")):
+            # After a failure the program may leave on purpose, to have the rest run on a clean kernel. It also leaves
+            # when the lock validator's tables are running out, and then this board is still fit for its leak scan.
+            fresh = rest == FRESH_BOARD_STATUS and not self._running
+            if fresh and self._tests:
+                self._suite.note(f"A fresh board after {self._last}: the lock validator's tables are running out")
+            if self._running or (not self._any_failed and not fresh and (self._tests or rest != "0")):
                 raise GuestLost(f"the program ended with status {rest}")
-            return bool(self._tests)
+            return bool(self._tests) and not fresh
         if word == "leak":
             self._leaks.append(rest)
         if word == "done" and self._leaks:
