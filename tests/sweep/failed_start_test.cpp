@@ -139,9 +139,11 @@ bool loadFailing(Fault fault, u64 nth)
 TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
 {
     const auto [fault, shard] = GetParam();
-    if ((fault == Fault::Handle && !Board::canFailAllocations()) ||
-        (fault == Fault::Kernel && !Board::canFailInKernel()))
+    if (fault == Fault::Handle && !Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
+    // 4.9 has fault injection, but not fail-nth, which picks the call of one thread that fails.
+    if (fault == Fault::Kernel && !Board::canFailInKernel())
+        GTEST_SKIP() << "needs fault injection and /proc/thread-self/fail-nth";
     const Sites &sites = sitesOfALoad();
     const u64 count = fault == Fault::Handle ? sites.handles : fault == Fault::Kernel ? sites.kernel : sites.transfers;
 
