@@ -71,6 +71,31 @@ TEST_F(Led, BlinksForItsTicksAndOneMoreWhateverStateCameBefore)
     EXPECT_EQ(board.pin(60).levels() + levels({60}), "1");
 }
 
+TEST_F(Led, AFlashTypeWithAPinIsAnIndicator)
+{
+    // No smart IR record: a flash light would fail the start.
+    fit({led(512, 60), led(525, kNoPin, 61)});
+    EXPECT_EQ(levels({60, 61}), "10");
+
+    for (const auto &[state, expected] : {std::pair{0U, "00"}, {1, "11"}, {3, "10"}}) {
+        EXPECT_EQ(set(512, state), 0);
+        EXPECT_EQ(set(525, state), 0);
+        EXPECT_EQ(levels({60, 61}), expected) << state;
+    }
+}
+
+TEST_F(Led, SettingAllRecordsTheStateOfEachFunction)
+{
+    // One active-low LED for two functions; the second only shares the first's claim.
+    fit({led(1, 60, kNoPin, 1).put(10, le16(7)), led(2, 60, kNoPin, 1).put(8, le16(0) + le16(7))});
+    EXPECT_EQ(set(kAll, 1), 0);
+    EXPECT_EQ(levels({60}), "0");
+    EXPECT_EQ(set(1, 0), 0);
+    EXPECT_EQ(levels({60}), "0") << "the other function is still on";
+    EXPECT_EQ(set(2, 0), 0);
+    EXPECT_EQ(levels({60}), "1");
+}
+
 TEST_F(Led, DimsAFlashLightWithinItsLimits)
 {
     fitLamps();
