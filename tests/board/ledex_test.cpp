@@ -1,4 +1,5 @@
 // Extended LEDs, on each of their six ways.
+#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 #include "tests/chips/led_controllers.h"
 
@@ -325,6 +326,17 @@ TEST_F(LedEx, AMixtureLightsEachPinForItsShareAndRemembersItsColour)
         EXPECT_EQ(levels({70, 71, 72}), "000");
         board.pin(70).clearHistory();
     }
+}
+
+TEST_F(LedEx, RunsWithoutItsProcFile)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.configureSection(zel::ModuleId::LedEx, 1, 448, onPins());
+    ASSERT_TRUE(loadFailing(board, {"Failed to create proc entry aud"}));
+    EXPECT_FALSE(procExists("ledex"));
+    EXPECT_EQ(set(kOn, 0x010080), 0);
+    EXPECT_EQ(levels({70, 71, 72}), "101");
 }
 
 }  // namespace

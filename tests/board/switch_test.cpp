@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <zel/switch.h>
 
+#include "tests/board/failed_step.h"
 #include "tests/chips/ethernet_switch.h"
 
 namespace rig {
@@ -286,6 +287,19 @@ TEST_F(Switch, StartsWithWhatTheBoardHas)
                              "VEM_gpioRegInt failed!", "Failed to get switch reset pin!", "switch init ok"})
         EXPECT_TRUE(board.logged(text));
     EXPECT_THAT(run("miiread 3 0\n"), HasSubstr("iValue: 0x0\n"));
+}
+
+TEST_F(Switch, AFailedProcFileFailsTheStart)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.provide("ethernet");
+    board.provide("ethernet_lock");
+    board.configure(zel::ModuleId::Switch, cfg);
+    ASSERT_TRUE(loadFailing(board, {"JOQ_kProcAddFile is failed!"}));
+    for (const u32 pin : {kSpeed, kReset, kAbsent})
+        EXPECT_FALSE(board.pin(pin).isClaimed()) << pin;
+    EXPECT_FALSE(board.logged("switch init ok"));
 }
 
 }  // namespace
