@@ -10,8 +10,9 @@
 namespace rig {
 
 // The step's failure is a line of the log that holds each of `pieces`, such as the function and the message. Leaves
-// the driver loaded from that load. Fails when a load went through without reaching the step.
-inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<std::string_view> pieces)
+// the driver loaded from that load. Fails when a load went through without reaching the step. The search begins at
+// the `from`th allocation, which it leaves at the one that failed: steps of one start can be taken in their order.
+inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<std::string_view> pieces, u32 &from)
 {
     const auto reached = [&] {
         std::istringstream log(board.log());
@@ -22,7 +23,7 @@ inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<
         }
         return false;
     };
-    for (u32 nth = 1;; ++nth) {
+    for (u32 &nth = from;; ++nth) {
         board.clearLog();
         board.failAllocation(nth);
         board.load();
@@ -34,6 +35,12 @@ inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<
             return testing::AssertionSuccess();
         board.unload();
     }
+}
+
+inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<std::string_view> pieces)
+{
+    u32 from = 1;
+    return loadFailing(board, pieces, from);
 }
 
 }  // namespace rig

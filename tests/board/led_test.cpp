@@ -1,4 +1,5 @@
 // Indicator LEDs and flash lights.
+#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 
 namespace rig {
@@ -149,6 +150,24 @@ TEST_F(Led, AFailedStartKeepsNothingAndIgnoresRequests)
         fit(entries);
         EXPECT_TRUE(board.logged(error));
         EXPECT_FALSE(board.pin(60).isClaimed() || board.pin(61).isClaimed()) << error;
+        EXPECT_EQ(set(1, 1), 0);
+        board.unload();
+    }
+
+    // The lamps' channels, and the start's own steps.
+    fitLamps();
+    board.pwm(2).failClaim();
+    fit({led(1, 60), light(45)});
+    EXPECT_TRUE(board.logged("Fail to init PWM2"));
+    EXPECT_FALSE(board.pin(60).isClaimed());
+    board.unload();
+    board.pwm(2).failClaim(false);
+    if (!Board::canFailAllocations())
+        return;
+    u32 from = 1;
+    for (const char *step : {"JOQ_mutexCreate failed !", "Fail to create led check thread!"}) {
+        ASSERT_TRUE(loadFailing(board, {"ZEL_ledInit", step}, from));
+        EXPECT_FALSE(board.pin(60).isClaimed() || board.pwm(4).isClaimed()) << step;
         EXPECT_EQ(set(1, 1), 0);
         board.unload();
     }
