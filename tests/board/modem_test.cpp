@@ -48,6 +48,22 @@ TEST_F(Modem, StartsInOrderBeforeAnyRequest)
     EXPECT_EQ(Pin(0).levels(), "");
 }
 
+TEST_F(Modem, APinThatCannotBeHadEndsTheStartOfAllModems)
+{
+    board.configure(ModuleId::Modem, ZEL_3gCfg{{{130, 1, 131, 1}, {132, 1, 133, 1}, kEnd}});
+    for (const auto &[failing, error] : {std::pair{131U, "Get reset gpio 131 failed when do 3g init"},
+                                         {130U, "Get power gpio 130 failed when do 3g init"}}) {
+        Pin(failing).failClaim();
+        board.load();
+        ASSERT_TRUE(board.waitForLog(error));
+        sleep(5s);
+        EXPECT_EQ(Pin(132).levels() + "|" + Pin(133).levels(), "|") << error;
+        EXPECT_FALSE(Pin(132).isClaimed() || Pin(133).isClaimed());
+        board.unload();
+        Pin(failing).failClaim(false);
+    }
+}
+
 TEST_F(Modem, StaysOffUntilTheSupplyRecovers)
 {
     board.configure(ModuleId::Modem, ZEL_3gCfg{{{130, 1, 131, 1}, kEnd}, 1, 1});
