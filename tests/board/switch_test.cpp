@@ -289,17 +289,28 @@ TEST_F(Switch, StartsWithWhatTheBoardHas)
     EXPECT_THAT(run("miiread 3 0\n"), HasSubstr("iValue: 0x0\n"));
 }
 
-TEST_F(Switch, AFailedProcFileFailsTheStart)
+// Only the proc file is needed: without the module's second address, or the thread, the switch still starts.
+TEST_F(Switch, OfItsOwnStepsOnlyTheProcFileFailsTheStart)
 {
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
     board.provide("ethernet");
     board.provide("ethernet_lock");
     board.configure(zel::ModuleId::Switch, cfg);
-    ASSERT_TRUE(loadFailing(board, {"JOQ_kProcAddFile is failed!"}));
-    for (const u32 pin : {kSpeed, kReset, kAbsent})
-        EXPECT_FALSE(board.pin(pin).isClaimed()) << pin;
-    EXPECT_FALSE(board.logged("switch init ok"));
+    const std::pair<const char *, bool> steps[] = {
+        {"JOQ_kProcAddFile is failed!", false},
+        {"Fail to init I2C5 Device81", true},
+        {"JOQ_thrCreate ZEL_SwitchPthread failed!", true},
+    };
+    u32 from = 1;
+    for (const auto &[step, starts] : steps) {
+        ASSERT_TRUE(loadFailing(board, {step}, from));
+        EXPECT_EQ(procExists("ZELSwitch"), starts) << step;
+        EXPECT_EQ(board.logged("switch init ok"), starts) << step;
+        for (const u32 pin : {kSpeed, kReset, kAbsent})
+            EXPECT_EQ(board.pin(pin).isClaimed(), starts) << step << " " << pin;
+        board.unload();
+    }
 }
 
 }  // namespace
