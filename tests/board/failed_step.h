@@ -11,7 +11,8 @@ namespace rig {
 
 // The step's failure is a line of the log that holds each of `pieces`, such as the function and the message. Leaves
 // the driver loaded from that load. Fails when a load went through without reaching the step. The search begins at
-// the `from`th allocation, which it leaves at the one that failed: steps of one start can be taken in their order.
+// the `from`th allocation, which it leaves just past the one that failed: steps of one start can be taken in their
+// order, and so can steps that log alike.
 inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<std::string_view> pieces, u32 &from)
 {
     const auto reached = [&] {
@@ -31,8 +32,10 @@ inline testing::AssertionResult loadFailing(Board &board, std::initializer_list<
         board.failAllocation(0);
         if (!failed)
             return testing::AssertionFailure() << "no load logged \"" << *pieces.begin() << "\"";
-        if (reached())
+        if (reached()) {
+            ++nth;
             return testing::AssertionSuccess();
+        }
         board.unload();
     }
 }
