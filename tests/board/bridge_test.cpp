@@ -270,6 +270,8 @@ TEST_F(Bridge, ShowsItsPinsInBothOrders)
     EXPECT_EQ(pins, 0x13);
     EXPECT_EQ(board.call("I2C2UART_readGpioChgState", out(pins)), 0);
     EXPECT_EQ(pins, 0xc8);
+    chip.port().failNext();
+    EXPECT_EQ(Device("zelMisc").send(kGetPins, u8{}), -1);
 
     writeProc("I2C2UART", "w b");
     EXPECT_EQ(chip.pins, 0x13);

@@ -40,6 +40,9 @@ TEST_F(Modem, StartsInOrderBeforeAnyRequest)
     chip.pins = 0x81;
     EXPECT_EQ(switchModem(kOff, 2), 0);
     EXPECT_EQ(chip.pins, 0x85);
+    chip.port().failNext();
+    EXPECT_EQ(switchModem(kOn, 2), -1);
+    EXPECT_EQ(chip.pins, 0x85) << "no levels are written over those that could not be read";
     chip.port().failAll();
     EXPECT_EQ(switchModem(kOn, 2), -1);
     EXPECT_EQ(switchModem(2, 0), -1);
