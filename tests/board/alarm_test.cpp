@@ -86,6 +86,10 @@ TEST_F(Alarm, ReportsASteadyInputAndNotABouncingOne)
     board.pin(2).drive(true);
     EXPECT_EQ(settled(), 0x303U);
     EXPECT_EQ(get(), 0x303U) << "the last sample stands until there is another";
+
+    board.pin(1).failLevel();
+    EXPECT_EQ(settled(), 0x301U) << "an input that cannot be read is in no alarm, whatever its level";
+    board.pin(1).failLevel(false);
 }
 
 TEST_F(Alarm, ReportsAShortAlarmOnceAfterItHasEnded)

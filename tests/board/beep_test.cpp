@@ -53,6 +53,15 @@ TEST_F(Beep, OnAPwmARequestHasToChangeThePitchOrTheState)
     EXPECT_EQ(pitch(), 500U);
     EXPECT_EQ(board.pwm(kChannel).state().duty(), 5000U);
 
+    // A change that failed is not taken for done.
+    for (const auto &[state, hertz, expected] : {std::tuple{0U, 0U, 0U}, {1, 700, 700}}) {
+        board.pwm(kChannel).failChanges();
+        EXPECT_LT(set(state, hertz), 0) << state;
+        board.pwm(kChannel).failChanges(false);
+        EXPECT_EQ(set(state, hertz), 0) << state;
+        EXPECT_EQ(pitch(), expected);
+    }
+
     board.unload();
     EXPECT_EQ(pitch(), 0U);
 }

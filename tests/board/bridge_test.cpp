@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/board/bridge_fixture.h"
+#include "tests/board/failed_step.h"
 
 namespace {
 
@@ -36,6 +37,18 @@ struct Uart : Device {
 
 class Bridge : public BridgeBoard {
 protected:
+    // Whether the chip's channels are there after a load that could not make the proc file.
+    template <typename Chip>
+    bool runsWithoutProcFile()
+    {
+        fitOnI2c<Chip>();
+        EXPECT_TRUE(loadFailing(board, {"Fail to I2C2UART_procInit!"}));
+        EXPECT_FALSE(procExists("I2C2UART"));
+        if (!Device::exists("zelUart3"))
+            return false;
+        return Uart(0).put(hex("5a")) == 1;
+    }
+
     // All four directions at once.
     void stream(UartBridge &chip, Port &port)
     {
@@ -257,6 +270,8 @@ TEST_F(Bridge, ShowsItsPinsInBothOrders)
     EXPECT_EQ(pins, 0x13);
     EXPECT_EQ(board.call("I2C2UART_readGpioChgState", out(pins)), 0);
     EXPECT_EQ(pins, 0xc8);
+    chip.port().failNext();
+    EXPECT_EQ(Device("zelMisc").send(kGetPins, u8{}), -1);
 
     writeProc("I2C2UART", "w b");
     EXPECT_EQ(chip.pins, 0x13);
@@ -273,6 +288,22 @@ TEST_F(Bridge, LeavesNothingWhenTheChipIsSilent)
     EXPECT_FALSE(Device::exists("zelUart3"));
     EXPECT_FALSE(board.pin(kInterruptPin).isClaimed());
     EXPECT_EQ(Device("zelMisc").send(kGetPins, u8{}), -1);
+}
+
+// The one chip goes on without it, and the other gives up.
+TEST_F(Bridge, Sc16is752RunsWithoutItsProcFile)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    EXPECT_TRUE(runsWithoutProcFile<Sc16is752>());
+}
+
+TEST_F(Bridge, Wk2168NeedsItsProcFile)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    EXPECT_FALSE(runsWithoutProcFile<Wk2168>());
+    EXPECT_FALSE(board.pin(kInterruptPin).isClaimed());
 }
 
 }  // namespace

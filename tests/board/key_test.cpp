@@ -84,6 +84,32 @@ TEST_F(Key, AFetchWaitsForTheLongestTimeOrTheNextPress)
     EXPECT_TRUE(near(now() - start, 200ms));
 }
 
+TEST_F(Key, AnUnreadableLevelReportsNothingAndBreaksTheCountOfPolls)
+{
+    fit({key(kInterrupt, 5, 80), key(kPolled, 6, 81)});
+    board.pin(80).failLevel();
+    move(80, true);
+    board.pin(80).failLevel(false);
+
+    // Each stay is one or two polls long.
+    for (int i = 0; i < 4; ++i) {
+        board.pin(81).drive(true);
+        sleep(15ms);
+        if (i % 2 == 0)
+            board.pin(81).failLevel();
+        else
+            board.pin(81).drive(false);
+        sleep(15ms);
+        board.pin(81).failLevel(false);
+    }
+    EXPECT_EQ(events(), "");
+    EXPECT_TRUE(board.logged("VEM_gpioGetLevel 81 failed!"));
+
+    board.pin(81).drive(true);
+    move(80, false);
+    EXPECT_EQ(events(), "5- 6+");
+}
+
 TEST_F(Key, InjectedEventsKeepTheirOwnValuesAndAFullQueueDropsTheNewest)
 {
     board.load();

@@ -1,4 +1,5 @@
 // Indicator LEDs and flash lights.
+#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 
 namespace rig {
@@ -71,6 +72,31 @@ TEST_F(Led, BlinksForItsTicksAndOneMoreWhateverStateCameBefore)
     EXPECT_EQ(board.pin(60).levels() + levels({60}), "1");
 }
 
+TEST_F(Led, AFlashTypeWithAPinIsAnIndicator)
+{
+    // No smart IR record: a flash light would fail the start.
+    fit({led(512, 60), led(525, kNoPin, 61)});
+    EXPECT_EQ(levels({60, 61}), "10");
+
+    for (const auto &[state, expected] : {std::pair{0U, "00"}, {1, "11"}, {3, "10"}}) {
+        EXPECT_EQ(set(512, state), 0);
+        EXPECT_EQ(set(525, state), 0);
+        EXPECT_EQ(levels({60, 61}), expected) << state;
+    }
+}
+
+TEST_F(Led, SettingAllRecordsTheStateOfEachFunction)
+{
+    // One active-low LED for two functions; the second only shares the first's claim.
+    fit({led(1, 60, kNoPin, 1).put(10, le16(7)), led(2, 60, kNoPin, 1).put(8, le16(0) + le16(7))});
+    EXPECT_EQ(set(kAll, 1), 0);
+    EXPECT_EQ(levels({60}), "0");
+    EXPECT_EQ(set(1, 0), 0);
+    EXPECT_EQ(levels({60}), "0") << "the other function is still on";
+    EXPECT_EQ(set(2, 0), 0);
+    EXPECT_EQ(levels({60}), "1");
+}
+
 TEST_F(Led, DimsAFlashLightWithinItsLimits)
 {
     fitLamps();
@@ -124,6 +150,24 @@ TEST_F(Led, AFailedStartKeepsNothingAndIgnoresRequests)
         fit(entries);
         EXPECT_TRUE(board.logged(error));
         EXPECT_FALSE(board.pin(60).isClaimed() || board.pin(61).isClaimed()) << error;
+        EXPECT_EQ(set(1, 1), 0);
+        board.unload();
+    }
+
+    // The lamps' channels, and the start's own steps.
+    fitLamps();
+    board.pwm(2).failClaim();
+    fit({led(1, 60), light(45)});
+    EXPECT_TRUE(board.logged("Fail to init PWM2"));
+    EXPECT_FALSE(board.pin(60).isClaimed());
+    board.unload();
+    board.pwm(2).failClaim(false);
+    if (!Board::canFailAllocations())
+        return;
+    u32 from = 1;
+    for (const char *step : {"JOQ_mutexCreate failed !", "Fail to create led check thread!"}) {
+        ASSERT_TRUE(loadFailing(board, {"ZEL_ledInit", step}, from));
+        EXPECT_FALSE(board.pin(60).isClaimed() || board.pwm(4).isClaimed()) << step;
         EXPECT_EQ(set(1, 1), 0);
         board.unload();
     }

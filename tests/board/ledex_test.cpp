@@ -1,4 +1,5 @@
 // Extended LEDs, on each of their six ways.
+#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 #include "tests/chips/led_controllers.h"
 
@@ -324,6 +325,40 @@ TEST_F(LedEx, AMixtureLightsEachPinForItsShareAndRemembersItsColour)
         sleep(5ms);
         EXPECT_EQ(levels({70, 71, 72}), "000");
         board.pin(70).clearHistory();
+    }
+}
+
+// Every step of the start but the proc file is needed.
+TEST_F(LedEx, AFailedStepFailsTheStartAndKeepsNothing)
+{
+    board.pwm(kChannel).failClaim();
+    fit({onPinsAndPwm()});
+    EXPECT_TRUE(board.logged("LED_pwmCreate is fail!"));
+    EXPECT_FALSE(board.pin(70).isClaimed());
+    board.unload();
+    board.pwm(kChannel).failClaim(false);
+
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.configureSection(zel::ModuleId::LedEx, 1, 448, onPinsAndPwm());
+    const std::pair<const char *, bool> steps[] = {
+        {"Fail to create led SetStateEx Mutex!", false},
+        // Two semaphores and the thread.
+        {"Fail to create led check thread!", false},
+        {"Fail to create led check thread!", false},
+        {"Fail to create led check thread!", false},
+        {"Failed to create proc entry aud", true},
+    };
+    u32 from = 1;
+    for (const auto &[step, starts] : steps) {
+        ASSERT_TRUE(loadFailing(board, {step}, from));
+        EXPECT_EQ(board.pin(70).isClaimed(), starts) << step;
+        EXPECT_EQ(board.pwm(kChannel).isClaimed(), starts) << step;
+        if (starts) {
+            EXPECT_EQ(set(kOn, 0x010080), 0);
+            EXPECT_EQ(levels({70, 71, 72}), "101");
+        }
+        board.unload();
     }
 }
 

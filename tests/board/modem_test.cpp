@@ -40,12 +40,31 @@ TEST_F(Modem, StartsInOrderBeforeAnyRequest)
     chip.pins = 0x81;
     EXPECT_EQ(switchModem(kOff, 2), 0);
     EXPECT_EQ(chip.pins, 0x85);
+    chip.port().failNext();
+    EXPECT_EQ(switchModem(kOn, 2), -1);
+    EXPECT_EQ(chip.pins, 0x85) << "no levels are written over those that could not be read";
     chip.port().failAll();
     EXPECT_EQ(switchModem(kOn, 2), -1);
     EXPECT_EQ(switchModem(2, 0), -1);
     EXPECT_EQ(switchModem(kOn, 5), -1);
     EXPECT_EQ(switchModem(kOn, 4), 0);
     EXPECT_EQ(Pin(0).levels(), "");
+}
+
+TEST_F(Modem, APinThatCannotBeHadEndsTheStartOfAllModems)
+{
+    board.configure(ModuleId::Modem, ZEL_3gCfg{{{130, 1, 131, 1}, {132, 1, 133, 1}, kEnd}});
+    for (const auto &[failing, error] : {std::pair{131U, "Get reset gpio 131 failed when do 3g init"},
+                                         {130U, "Get power gpio 130 failed when do 3g init"}}) {
+        Pin(failing).failClaim();
+        board.load();
+        ASSERT_TRUE(board.waitForLog(error));
+        sleep(5s);
+        EXPECT_EQ(Pin(132).levels() + "|" + Pin(133).levels(), "|") << error;
+        EXPECT_FALSE(Pin(132).isClaimed() || Pin(133).isClaimed());
+        board.unload();
+        Pin(failing).failClaim(false);
+    }
 }
 
 TEST_F(Modem, StaysOffUntilTheSupplyRecovers)

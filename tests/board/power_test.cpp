@@ -18,6 +18,7 @@ using namespace rig;
 using zel::ModuleId;
 
 constexpr u16 kNone = 0xffff;
+constexpr u32 kGetButton = 0xC0044D03;
 constexpr u32 kGetWpsKey = 0xC0044D0A;
 constexpr u32 kShutDown = 0xC0044D0F;
 constexpr u32 kGetLanguage = 0xC0044D1B;
@@ -227,6 +228,40 @@ TEST_F(Power, CyclesThePortOfTheWifiAdapter)
     EXPECT_EQ(resetWifi(onBus2), -1);
     EXPECT_EQ(dac.port().count(), 4U);
     EXPECT_EQ(board.logCount("Reset Usb2 Port success."), 1U);
+}
+
+// The reset button, the WPS key and the language are each read from a pin when asked.
+TEST_F(Power, AnUnreadablePinGivesNoStateAndNoLanguage)
+{
+    board.configure(ModuleId::ResetSystem, ZEL_RstSysCfg{ZEL_REBOOT_PIN, 0xFFFF});
+    const struct {
+        ModuleId module;
+        Bytes record;
+        u32 command;
+        u32 pin;
+    } cases[] = {
+        {ModuleId::ResetState, bytesOf(ZEL_RstStateCfg{60, 0}), kGetButton, 60},
+        {ModuleId::ResetState, bytesOf(ZEL_RstStateCfg{60, 1, ZEL_RESET_TWO_PINS, 61, 0}), kGetButton, 61},
+        {ModuleId::Wifi, bytesOf(ZEL_WifiCfg{.hasWps = 1, .wpsGpio = 60}), kGetWpsKey, 60},
+    };
+    for (const auto &[module, record, command, pin] : cases) {
+        SCOPED_TRACE(command);
+        board.configureSection(module, 1, record.size(), record);
+        board.load();
+        board.pin(pin).failLevel();
+        EXPECT_EQ(Device("zelMisc").send(command, Bytes(64)), -1);
+        board.pin(pin).failLevel(false);
+        EXPECT_EQ(Device("zelMisc").send(command, Bytes(64)), 0);
+        board.unload();
+        board.configureSection(module, 0, 0, {});
+    }
+
+    board.configure(ModuleId::Crypt, ZEL_CryptCfg{.mode = 1, .level = 1, .gpio = 60});
+    board.load();
+    board.pin(60).failLevel();
+    EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, std::string()) << "the command succeeds";
+    board.pin(60).failLevel(false);
+    EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, std::string("English"));
 }
 
 }  // namespace

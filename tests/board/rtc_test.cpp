@@ -1,4 +1,5 @@
 // The clock class: choosing the chip, /dev/zelRtc and the proc file.
+#include "tests/board/failed_step.h"
 #include "tests/board/rtc_fixture.h"
 
 namespace rig {
@@ -207,6 +208,31 @@ TEST_F(Rtc, UnloadsCleanWhicheverAllocationOfTheLoadFailed)
         board.unload();
     }
     board.failAllocation(0);
+}
+
+TEST_F(Rtc, OfItsOwnStepsOnlyTheProcFileMayFail)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    const struct {
+        const char *function;
+        const char *error;
+        bool starts;
+    } steps[] = {
+        {"ZEL_rtcInit", "Create mutex failed !", false},
+        {"ZEL_rtcInit", "Create cdev failed !", false},
+        {"RTC_procInit", "JOQ_kProcAddFile error", true},
+    };
+    u32 from = 1;
+    for (const auto &[function, error, starts] : steps) {
+        ASSERT_TRUE(loadFailing(board, {function, error}, from));
+        ASSERT_EQ(Device::exists("zelRtc"), starts) << error;
+        if (starts) {
+            EXPECT_EQ(Device("zelRtc").send(kWriteTime, Time{0, 0, 12, 1, 3, 2024, 5}), 0);
+            EXPECT_FALSE(procExists("zelRtc"));
+        }
+        board.unload();
+    }
 }
 
 }  // namespace

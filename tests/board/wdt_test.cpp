@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <zel/wdt.h>
 
-#include "tests/rig/rig.h"
+#include "tests/board/failed_step.h"
 
 namespace rig {
 namespace {
@@ -81,6 +81,24 @@ TEST_F(Wdt, UnfedItWarnsThreeTimesMarksTheCrashAndExpires)
     EXPECT_EQ(board.logCount(kWarning), 3U);
 }
 
+TEST_F(Wdt, AFailedFeedOrTimeReadIsNoSuccess)
+{
+    const Device wdt = start(kSoc | kGpio, 8000);
+    feedPin.clearHistory();
+    board.soc.fail(Soc::Op::WatchdogFeed, 1);
+    EXPECT_EQ(wdt.send(kFeed, Bytes(16)), -1);
+    EXPECT_EQ(feedPin.levels(), "") << "the feed ends at the first failure";
+
+    // The time runs out unseen while it cannot be read.
+    board.soc.fail(Soc::Op::WatchdogRemaining);
+    sleep(4500ms);
+    EXPECT_EQ(remaining(wdt), 0U);
+    EXPECT_FALSE(board.logged(kWarning));
+    board.soc.fail(Soc::Op::WatchdogRemaining, 0);
+    sleep(1s);
+    EXPECT_TRUE(board.logged(kWarning));
+}
+
 TEST_F(Wdt, AnExternalChipAloneHasNoTimeToTell)
 {
     const Device wdt = start(kGpio | kMcu, 1000);
@@ -154,6 +172,17 @@ TEST_F(Wdt, ProcFileStartsFeedsAndStops)
 
     writeProc("zelWdt", "e\n");
     EXPECT_FALSE(board.soc.watchdog().running);
+}
+
+TEST_F(Wdt, RunsWithoutItsProcFile)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.configure(zel::ModuleId::Wdt, ZEL_WdtCfg{.typeMask = kSoc});
+    ASSERT_TRUE(loadFailing(board, {"WARN", "ZEL_wdtInit", "JOQ_kProcAddFile error"}));
+    EXPECT_FALSE(procExists("zelWdt"));
+    EXPECT_EQ(Device("zelWdt").send(kStart, words({2000, 0, 0, 0})), 0);
+    EXPECT_TRUE(board.soc.watchdog().running);
 }
 
 }  // namespace
