@@ -49,7 +49,11 @@ public:
         explicit Use(ModuleState &state)
             : state_(state), running_((state.users_.fetch_add(1, std::memory_order_acquire) & kRunning) != 0)
         {}
-        ~Use() { state_.users_.fetch_sub(1, std::memory_order_release); }
+        ~Use()
+        {
+            if (state_.users_.fetch_sub(1, std::memory_order_release) == 1)  // the last, and close() may wait
+                JOQ_wordWake(state_.usersWord());
+        }
 
         explicit operator bool() const { return running_; }
         T *operator->() const { return &*state_; }
@@ -75,8 +79,7 @@ public:
     void close()
     {
         users_.fetch_and(~kRunning);
-        while (users_.load() != 0)
-            JOQ_msleep(1);
+        JOQ_wordWaitZero(usersWord());
     }
 
     // Safe on a state that never started.
@@ -95,6 +98,9 @@ public:
 
 private:
     static constexpr u32 kRunning = 1U << 31;
+    static_assert(sizeof(std::atomic<u32>) == sizeof(u32) && std::atomic<u32>::is_always_lock_free);
+
+    const u32 *usersWord() const { return reinterpret_cast<const u32 *>(&users_); }
 
     alignas(T) u8 storage_[sizeof(T)]{};
     bool exists_ = false;

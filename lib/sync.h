@@ -17,19 +17,17 @@ public:
     void unlock() const { JOQ_mutexUnlock(get()); }
 };
 
-// A mutex that needs no create(), for state that is used before any Init. A waiter polls, so it is for rare work only,
-// and not for a real-time thread: once that is asked to stop, it polls without a pause and can starve the holder.
+// A mutex that needs no create(), for state that is used before any Init. It belongs in static storage, a global or
+// the state of a ModuleState, and its name is that of its lock class: `constinit StaticMutex gDiskMutex{"heat disk"};`
 class StaticMutex : Immovable {
 public:
-    void lock() const
-    {
-        while (held_.test_and_set(std::memory_order_acquire))
-            JOQ_msleep(1);
-    }
-    void unlock() const { held_.clear(std::memory_order_release); }
+    explicit constexpr StaticMutex(const char *name) : mutex_{.name = name} {}
+
+    void lock() const { JOQ_staticMutexLock(&mutex_); }
+    void unlock() const { JOQ_staticMutexUnlock(&mutex_); }
 
 private:
-    mutable std::atomic_flag held_;
+    mutable JOQ_StaticMutex mutex_;
 };
 
 // Masks interrupts while it is held.

@@ -20,7 +20,7 @@ namespace {
 constexpr u32 kImagePosition = 512;  // in the region
 
 // Guards the two below, and the mirror's users and layout. The clock chips come here before ZEL_sramFileInit().
-constinit StaticMutex gUsersMutex;
+constinit StaticMutex gUsersMutex{"sram mirror users"};
 constinit ModuleState<SharedMirror> gMirror;
 constinit bool gUnloading = false;
 

@@ -26,7 +26,7 @@ using Bases = std::array<u32, kKnownBlocks.size()>;
 struct Omu {
     Mutex mutex;  // guards the device
     FpgaSpi spi;
-    StaticMutex discoveryMutex;
+    StaticMutex discoveryMutex{"fpga omu discovery"};
     std::atomic<bool> discovered{false};
     Bases bases{};  // fixed once discovered; 0 for a block that the table lacks
     FpgaProcFile proc;

@@ -30,7 +30,7 @@ struct Fpgarw {
     Buffer<u8> receive;
     bool inBulkMode = false;
 
-    StaticMutex usersMutex;  // apart, so that an open does not wait for a transfer
+    StaticMutex usersMutex{"fpga rw users"};  // apart, so that an open does not wait for a transfer
     OpenCount irqUsers;
     WaitObject dataReady;
     Pin irqPin;

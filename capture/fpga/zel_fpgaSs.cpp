@@ -25,7 +25,7 @@ struct SlaveSerial {
     Pin initB;
     Pin programB;
     Pin done;
-    StaticMutex mutex;  // guards the next two
+    StaticMutex mutex{"fpga ss"};  // guards the next two
     Buffer<u8> buffer;
     FpgaSpi spi;  // open from a start to its end, on boards that give the loader its own
     // Never cleared, so the supervision also runs during a reload.

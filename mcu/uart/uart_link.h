@@ -23,8 +23,9 @@ public:
     void MCUUART_recvThr();
 
     const McuUartCfg &cfg;
-    McuUartPort port;          // written under hRwMutex
-    StaticMutex receiveMutex;  // held by the receive thread while it is in the port; comes after hRwMutex
+    McuUartPort port;  // written under hRwMutex
+    // Held by the receive thread while it is in the port; comes after hRwMutex.
+    StaticMutex receiveMutex{"mcu uart receive"};
 
 private:
     static constexpr u32 kReplyRecords = 16;

@@ -81,7 +81,7 @@ struct DiskHeaters {
 
 // All heaters share these.
 constinit std::atomic<s32> gCurTemp{ZEL_TEMP_INVALID};  // whole degrees, from the application
-constinit StaticMutex gDiskMutex;
+constinit StaticMutex gDiskMutex{"heat disk"};
 constinit DiskHeaters gDiskHeaters;  // under gDiskMutex, as are the next two
 constinit DiskState gHeatDiskstate = DiskState::Normal;
 constinit u32 gHeatOptCnt = 0;

@@ -18,7 +18,7 @@ constexpr CopyErrors kCopyErrors{"Failed to copy parameters from user space!",
 
 struct Registry {
     ChipRegistry<IrcutPrivOps, ZEL_IRCUT_TYPE_COUNT> drivers;
-    StaticMutex mutex;  // guards the public tables, which another module may replace at any time
+    StaticMutex mutex{"ircut tables"};  // guards the public tables, which another module may replace at any time
     std::array<IrcutOps, ZEL_IRCUT_TYPE_COUNT> publicOps{};
 };
 

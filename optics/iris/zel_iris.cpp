@@ -191,7 +191,7 @@ int ZEL_irisInit()
     const std::span<ZEL_IrisCfg> entries = cfgEntries<ZEL_IrisCfg>(ModuleId::Iris);
     ZEL_INFO("Iris nDevNum:%d ", entries.size());
     const int result = startClass(entries);
-    gLateStart.start().commit();
+    gLateStart.start("iris late start").commit();
     return result;
 }
 

@@ -158,6 +158,20 @@ void JOQ_mutexLock(JOQ_Mutex *mutex);
 void JOQ_mutexUnlock(JOQ_Mutex *mutex);
 int JOQ_mutexDelete(JOQ_Mutex *mutex);
 
+/*
+ * A mutex that needs neither create nor delete, and so serves before any Init. It lies in a module's static data, all
+ * zero but for its name ({.name = "..."}), and sets itself up at its first lock. Each is a lock class of its own under
+ * that name, which goes with the module when it unloads. Not recursive.
+ */
+typedef struct {
+    const char *name;
+    uint32_t ready;
+    uint64_t storage[24];
+} JOQ_StaticMutex;
+
+void JOQ_staticMutexLock(JOQ_StaticMutex *mutex);
+void JOQ_staticMutexUnlock(JOQ_StaticMutex *mutex);
+
 int JOQ_spinlockCreate(uint32_t type, JOQ_Spinlock **lock); /* type 0 */
 void JOQ_spinLock(JOQ_Spinlock *lock);                      /* any context; masks interrupts */
 void JOQ_spinUnlock(JOQ_Spinlock *lock);
@@ -187,6 +201,13 @@ int JOQ_kWaitPendTimeout(JOQ_KWait *wait, uint32_t ms);              /* above 0 
 int JOQ_kWaitPendInterruptibleTimeout(JOQ_KWait *wait, uint32_t ms); /* the same, but any signal ends it */
 void JOQ_kWaitDone(JOQ_KWait *wait);                                 /* also wakes those that poll on it */
 int JOQ_kWaitDelete(JOQ_KWait *wait);
+
+/*
+ * Sleeps until a word that others count down reaches 0; neither a stop nor a signal ends it. Whoever takes the word to
+ * 0 calls JOQ_wordWake() after that change, in any context.
+ */
+void JOQ_wordWaitZero(const uint32_t *word);
+void JOQ_wordWake(const uint32_t *word);
 
 typedef struct {
     uint16_t depth;

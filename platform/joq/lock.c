@@ -45,6 +45,41 @@ int JOQ_mutexDelete(JOQ_Mutex *mutex)
 }
 EXPORT_SYMBOL(JOQ_mutexDelete);
 
+/*
+ * A static mutex's class is the key in its own storage, which static data holds, as the validator asks of a key that
+ * it was not given by registration. The loader forgets the classes of a module's data when that module goes.
+ */
+typedef struct {
+    struct mutex lock;
+    struct lock_class_key lockClass;
+} StaticMutex;
+
+/* Serialises first locks, so that a static mutex is set up once. */
+static DEFINE_MUTEX(gStaticSetUp);
+
+static struct mutex *staticMutexOf(JOQ_StaticMutex *handle)
+{
+    StaticMutex *mutex = (StaticMutex *)handle->storage;
+
+    BUILD_BUG_ON(sizeof(StaticMutex) > sizeof(handle->storage));
+    BUILD_BUG_ON(__alignof__(StaticMutex) > __alignof__(handle->storage));
+    if (!smp_load_acquire(&handle->ready)) {
+        mutex_lock(&gStaticSetUp);
+        if (!handle->ready) {
+            __mutex_init(&mutex->lock, handle->name ? handle->name : "JOQ_StaticMutex", &mutex->lockClass);
+            smp_store_release(&handle->ready, 1);
+        }
+        mutex_unlock(&gStaticSetUp);
+    }
+    return &mutex->lock;
+}
+
+void JOQ_staticMutexLock(JOQ_StaticMutex *mutex) { mutex_lock(staticMutexOf(mutex)); }
+EXPORT_SYMBOL(JOQ_staticMutexLock);
+
+void JOQ_staticMutexUnlock(JOQ_StaticMutex *mutex) { mutex_unlock(&((StaticMutex *)mutex->storage)->lock); }
+EXPORT_SYMBOL(JOQ_staticMutexUnlock);
+
 int JOQ_spinlockCreate(uint32_t type, JOQ_Spinlock **handle)
 {
     struct lock_class_key *lockClass;

@@ -1,6 +1,6 @@
 /*
- * Semaphores, wait objects and queues. The lock of an object's wait queue also guards its state, and waking happens
- * under it. So whoever sees a change may delete the object at once: the one who made it has let go.
+ * Semaphores, wait objects, waits for a word and queues. The lock of an object's wait queue also guards its state, and
+ * waking happens under it. So whoever sees a change may delete the object at once: the one who made it has let go.
  */
 #include <linux/hash.h>
 #include <linux/wait.h>
@@ -10,6 +10,7 @@
 #define TASK_WAITING (TASK_KILLABLE | TASK_NOLOAD)
 #define WOKEN 1
 #define POLL_QUEUE_BITS 6
+#define WORD_QUEUE_BITS 4
 
 _Static_assert(JOQ_TIMED_OUT == -ETIMEDOUT, "JOQ_TIMED_OUT");
 
@@ -38,10 +39,15 @@ struct JOQ_Queue {
 /* A process may go on polling after a wait object is deleted, so pollers sleep on queues that never go away. */
 static wait_queue_head_t gPollQueues[1 << POLL_QUEUE_BITS];
 
+/* Those that wait for a word to reach 0. */
+static wait_queue_head_t gWordQueues[1 << WORD_QUEUE_BITS];
+
 void joqWaitInit(void)
 {
     for (size_t i = 0; i < ARRAY_SIZE(gPollQueues); i++)
         init_waitqueue_head(&gPollQueues[i]);
+    for (size_t i = 0; i < ARRAY_SIZE(gWordQueues); i++)
+        init_waitqueue_head(&gWordQueues[i]);
 }
 
 wait_queue_head_t *joqPollQueue(const JOQ_KWait *wait) { return &gPollQueues[hash_ptr(wait, POLL_QUEUE_BITS)]; }
@@ -192,6 +198,31 @@ int JOQ_kWaitDelete(JOQ_KWait *wait)
     return 0;
 }
 EXPORT_SYMBOL(JOQ_kWaitDelete);
+
+/* ---- Words counted down to 0 ---- */
+
+/*
+ * The waker's change comes before its wake-up takes the queue's lock, and the waiter reads the word after it has
+ * joined the queue under that lock. So either the waiter sees 0 or the wake-up finds it queued.
+ */
+void JOQ_wordWaitZero(const uint32_t *word)
+{
+    wait_queue_head_t *waiters = &gWordQueues[hash_ptr(word, WORD_QUEUE_BITS)];
+    DEFINE_WAIT(entry);
+
+    might_sleep();
+    for (;;) {
+        prepare_to_wait(waiters, &entry, TASK_UNINTERRUPTIBLE | TASK_NOLOAD);
+        if (smp_load_acquire(word) == 0)
+            break;
+        schedule();
+    }
+    finish_wait(waiters, &entry);
+}
+EXPORT_SYMBOL(JOQ_wordWaitZero);
+
+void JOQ_wordWake(const uint32_t *word) { wake_up_all(&gWordQueues[hash_ptr(word, WORD_QUEUE_BITS)]); }
+EXPORT_SYMBOL(JOQ_wordWake);
 
 /* ---- Queues ---- */
 
