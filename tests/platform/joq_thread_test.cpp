@@ -121,11 +121,42 @@ TEST_F(JoqThread, NestedLocksAreNotTakenForADeadlock)
     const std::array mutexes{create("JOQ_mutexCreate", 0), create("JOQ_mutexCreate", 0)};
     const std::array spinlocks{create("JOQ_spinlockCreate", 0), create("JOQ_spinlockCreate", 0)};
     board.callInternal("probeNestLocks", mutexes[0], mutexes[1], spinlocks[0], spinlocks[1]);
+    board.callInternal("probeNestStaticMutexes");
     for (size_t i = 0; i < 2; ++i) {
         board.call("JOQ_mutexDelete", mutexes.at(i));
         board.call("JOQ_spinlockDelete", spinlocks.at(i));
     }
     EXPECT_FALSE(board.logged("locking"));
+
+    // A static mutex is a class of its own under its name, and leaves with its module.
+    for (const bool loaded : {true, false}) {
+        if (!loaded) {
+            ASSERT_EQ(board.withdraw("joq_probe"), 0);
+        }
+        const std::string classes = readProc("/proc/lockdep");
+        for (const char *name : {": probe outer\n", ": probe inner\n"}) {
+            EXPECT_EQ(classes.find(name) != std::string::npos, loaded) << name;
+        }
+    }
+}
+
+TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
+{
+    board.settle();
+    Job holder = calling("probeHoldStaticMutex", 100);
+    const Address holding = startThread(holder);
+    sleep(10ms);
+    Job waiter = calling("probeNestStaticMutexes");
+    const Address waiting = startThread(waiter, JOQ_SCHED_REALTIME, board.call("JOQ_thrGetMaxPri", JOQ_SCHED_REALTIME));
+    sleep(10ms);
+    EXPECT_EQ(waiter->entered, 1u);
+    EXPECT_EQ(board.call("JOQ_thrDelete", waiting), 0);
+    board.call("JOQ_thrDelete", holding);
+
+    // The holder had the processor when its sleep ended, and the waiter took the mutex from it.
+    ASSERT_EQ(holder->left, 1u);
+    EXPECT_LT(Duration(holder->leftNs - holder->enteredNs), 102ms);
+    EXPECT_LT(Duration(waiter->leftNs - holder->enteredNs), 102ms);
 }
 
 TEST_F(JoqWait, EarlyWakeUpsFromInterruptsAreKept)
@@ -144,6 +175,22 @@ TEST_F(JoqWait, EarlyWakeUpsFromInterruptsAreKept)
     EXPECT_EQ(board.call("JOQ_semPend", sem, JOQ_NO_WAIT), JOQ_TIMED_OUT);
     board.call("JOQ_kWaitDelete", wait);
     board.call("JOQ_semDelete", sem);
+}
+
+TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
+{
+    const Address word = kernelCopy(le32(2));
+    Job waiter = calling("JOQ_wordWaitZero", word);
+    const Address thread = startThread(waiter, JOQ_SCHED_REALTIME, board.call("JOQ_thrGetMinPri", JOQ_SCHED_REALTIME));
+    Job countDown = calling("probeCountDown", word);
+    for (int i = 0; i < 2; ++i) {
+        sleep(10ms);
+        EXPECT_EQ(waiter->left, 0u);
+        board.callInternal("probeJobInInterrupt", countDown.address);
+    }
+    EXPECT_TRUE(waitUntil([&] { return waiter->left == 1; }));
+    EXPECT_LT(Duration(waiter->leftNs - countDown->leftNs), 200us);
+    board.call("JOQ_thrDelete", thread);
 }
 
 TEST_F(JoqWait, OnlyTheInterruptibleWaitEndsOnASignal)

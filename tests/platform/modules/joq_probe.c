@@ -69,6 +69,32 @@ void probeNestLocks(JOQ_Mutex *outer, JOQ_Mutex *inner, JOQ_Spinlock *first, JOQ
     JOQ_mutexUnlock(outer);
 }
 
+static JOQ_StaticMutex gOuterMutex = {.name = "probe outer"};
+static JOQ_StaticMutex gInnerMutex = {.name = "probe inner"};
+
+/* Nests two static mutexes, or holds the outer one for that long. */
+void probeNestStaticMutexes(void)
+{
+    JOQ_staticMutexLock(&gOuterMutex);
+    JOQ_staticMutexLock(&gInnerMutex);
+    JOQ_staticMutexUnlock(&gInnerMutex);
+    JOQ_staticMutexUnlock(&gOuterMutex);
+}
+
+void probeHoldStaticMutex(uint32_t ms)
+{
+    JOQ_staticMutexLock(&gOuterMutex);
+    JOQ_msleep(ms);
+    JOQ_staticMutexUnlock(&gOuterMutex);
+}
+
+/* Counts a word down, and wakes its waiter when that reaches 0. */
+void probeCountDown(uint32_t *word)
+{
+    if (__atomic_sub_fetch(word, 1, __ATOMIC_RELEASE) == 0)
+        JOQ_wordWake(word);
+}
+
 int probeDeleteTimerUnder(JOQ_Mutex *mutex, JOQ_Timer *timer)
 {
     int result;
