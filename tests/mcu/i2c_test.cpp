@@ -229,5 +229,32 @@ TEST_F(McuI2c, AVersionThatCannotBeReadAtTheStartEndsTheWalk)
     EXPECT_EQ(chip.port().count(), 0U) << "the next descriptor is not started";
 }
 
+TEST_F(McuI2c, AnUnloadWaitsForACallFromOutsideAndNoLonger)
+{
+    // When the kernel logged the first line that holds the text, by the log's clock.
+    const auto loggedAt = [this](std::string_view text) {
+        const std::string log = board.wholeLog();
+        const size_t found = log.find(text);
+        EXPECT_NE(found, std::string::npos) << text;
+        const size_t line = found == std::string::npos ? 0 : log.rfind('\n', found) + 1;
+        unsigned long long seconds = 0;
+        unsigned long long microseconds = 0;
+        std::sscanf(log.c_str() + line, "[%llu.%llu]", &seconds, &microseconds);
+        return std::chrono::seconds(seconds) + std::chrono::microseconds(microseconds);
+    };
+
+    start();
+    chip.port().slow(100ms);
+    chip.port().failNth(2);  // the call ends with the line that its failed reading gives
+    std::thread caller([&] { EXPECT_EQ(temperature(), std::nullopt); });
+    sleep(50ms);
+    const Time before = now();
+    board.unload();
+    caller.join();
+    EXPECT_GT(now() - before, 100ms);
+    // The class's Exit deletes its proc file as soon as it has closed.
+    EXPECT_LT(loggedAt("JOQ_kProcDelFile:zelMcu OK!") - loggedAt("Fail to readTemp"), 1ms);
+}
+
 }  // namespace
 }  // namespace rig
