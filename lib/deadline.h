@@ -7,10 +7,11 @@
 
 namespace zel {
 
-// It also counts as passed once the calling thread is asked to stop, whose sleeps no longer take any time.
+// It also counts as passed once the calling thread is asked to stop, whose sleeps no longer take any time. The clock
+// counts whole milliseconds, so the end lies one later than the count gives: a wait is never shorter than asked.
 class Deadline {
 public:
-    explicit Deadline(u32 timeoutMs) : endMs_(JOQ_getCurTimeInMsec() + timeoutMs) {}
+    explicit Deadline(u32 timeoutMs) : endMs_(JOQ_getCurTimeInMsec() + timeoutMs + (timeoutMs > 0 ? 1 : 0)) {}
 
     [[nodiscard]] bool passed() const { return remainingMs() == 0; }
     [[nodiscard]] u32 remainingMs() const
