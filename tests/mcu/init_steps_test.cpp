@@ -1,5 +1,6 @@
 // The microcontrollers' classes and links when one of their own start-up steps cannot be taken: a class does not
 // start without its device and does without its proc file; a link does not open without its threads or work item.
+#include <functional>
 #include <sstream>
 
 #include "tests/chips/rfid_module.h"
@@ -20,6 +21,24 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // Loads with each allocation failing in turn, until a load fails none or `enough` says so after a load.
+    void failEachAllocation(const std::function<bool()> &enough)
+    {
+        for (u32 nth = 1;; ++nth) {
+            SCOPED_TRACE("allocation " + std::to_string(nth));
+            board.clearLog();
+            board.failAllocation(nth);
+            board.load();
+            if (!board.allocationFailed())
+                break;
+            const bool done = enough();
+            board.unload();
+            if (done)
+                break;
+        }
+        board.failAllocation(0);
     }
 
     void fitMcu() { describe({descriptor(7, 0)}); }
@@ -89,23 +108,17 @@ TEST_P(OwnSteps, TheDeviceIsNeededAndTheProcFileIsNot)
 
     u32 withoutDevice = 0;
     u32 withoutProcFile = 0;
-    for (u32 nth = 1; withoutDevice == 0 || withoutProcFile == 0; ++nth) {
-        board.clearLog();
-        board.failAllocation(nth);
-        board.load();
-        if (!board.allocationFailed())
-            break;
+    failEachAllocation([&] {
         if (loggedBy(steps.init, steps.deviceFailure)) {
             ++withoutDevice;
-            EXPECT_FALSE(Device::exists(steps.device) || procExists(steps.device)) << nth;
+            EXPECT_FALSE(Device::exists(steps.device) || procExists(steps.device));
         }
         if (loggedBy(steps.init, "JOQ_kProcAddFile error")) {
             ++withoutProcFile;
-            EXPECT_EQ(Device::tryOpen(steps.device), 0) << nth;
+            EXPECT_EQ(Device::tryOpen(steps.device), 0);
         }
-        board.unload();
-    }
-    board.failAllocation(0);
+        return withoutDevice > 0 && withoutProcFile > 0;
+    });
     EXPECT_GT(withoutDevice, 0U);
     EXPECT_GT(withoutProcFile, 0U);
 }
@@ -149,20 +162,14 @@ TEST_P(OwnThreads, ALinkWithoutItsThreadDoesNotOpen)
     (this->*link.fit)();
 
     bool met = false;
-    for (u32 nth = 1; !met; ++nth) {
-        board.clearLog();
-        board.failAllocation(nth);
-        board.load();
-        if (!board.allocationFailed())
-            break;
+    failEachAllocation([&] {
         met = board.logged(link.threadFailure);
         if (met) {
             EXPECT_TRUE(board.logged(link.openFailure));
             (this->*link.expectClosed)();
         }
-        board.unload();
-    }
-    board.failAllocation(0);
+        return met;
+    });
     EXPECT_TRUE(met);
 }
 

@@ -162,7 +162,8 @@ TEST_F(McuUart, StopsWaitingATimeOutAfterTheLastReplyToAnotherCommandOrAtTwiceIt
         const Duration waited = now() - before;
         chatter.cancel();
         EXPECT_GE(waited, failsAfter) << request;
-        EXPECT_LT(waited, failsAfter + 100ms) << request;
+        // The receive thread looks at an idle line every 100 ms, so a reply can start the fresh wait that much later.
+        EXPECT_LT(waited, failsAfter + 200ms) << request;
         EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail")) << request;
 
         chip.answers[1] = hex("00 19");

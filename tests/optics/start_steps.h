@@ -25,11 +25,13 @@ protected:
         ASSERT_EQ(board.callInternal(start.exit), 0);
         const auto idle = Board::resources();
         std::set<std::string> seen;
+        bool whole = false;
         for (u32 nth = 1; nth < 100; ++nth) {
             board.clearLog();
             board.failAllocation(nth);
             const int result = board.callInternal(start.init);
             if (!board.allocationFailed()) {
+                whole = true;
                 EXPECT_EQ(result, 0);
                 EXPECT_TRUE(!start.device || Device::exists(start.device));
                 break;
@@ -55,6 +57,7 @@ protected:
             EXPECT_EQ(Board::resources(), idle);
         }
         board.failAllocation(0);
+        EXPECT_TRUE(whole) << "the start still made allocations after the last one failed";
         for (const auto *lines : {&start.fatal, &start.tolerated}) {
             for (const std::string &line : *lines)
                 EXPECT_TRUE(seen.contains(line)) << line;
