@@ -62,7 +62,7 @@ TEST_F(VemSoc, TheSocsFailuresReachTheCaller)
 {
     uintptr_t bank = 0;
     u32 bit = 0;
-    u32 remaining = 0;
+    u32 remaining = 0xEEEEEEEE;
     const struct {
         Soc::Op op;
         std::function<int()> call;
@@ -81,7 +81,7 @@ TEST_F(VemSoc, TheSocsFailuresReachTheCaller)
         {Soc::Op::GetBank, [&] { return board.call("VEM_gpioGetDataRegAndIndex", 9, out(bank), out(bit)); },
          [&] { return bank == 0 && bit == 0; }},
         {Soc::Op::WatchdogRemaining, [&] { return board.call("VEM_watchdogGetRemainingTime", out(remaining)); },
-         [] { return true; }},
+         [&] { return remaining == 0xEEEEEEEE; }},
     };
     for (const auto &[op, call, unchanged] : cases) {
         board.soc.fail(op, 1);
