@@ -3,6 +3,8 @@
 
 #include <joq.h>
 
+#include <algorithm>
+
 #include "lib/types.h"
 
 namespace zel {
@@ -17,7 +19,7 @@ public:
     [[nodiscard]] u32 remainingMs() const
     {
         const u64 now = JOQ_getCurTimeInMsec();
-        return now >= endMs_ || JOQ_thrShouldStop() ? 0 : static_cast<u32>(endMs_ - now);
+        return now >= endMs_ || JOQ_thrShouldStop() ? 0 : static_cast<u32>(std::min<u64>(endMs_ - now, JOQ_FOREVER));
     }
 
 private:

@@ -121,14 +121,20 @@ TEST_F(JoqThread, NestedLocksAreNotTakenForADeadlock)
     const std::array mutexes{create("JOQ_mutexCreate", 0), create("JOQ_mutexCreate", 0)};
     const std::array spinlocks{create("JOQ_spinlockCreate", 0), create("JOQ_spinlockCreate", 0)};
     board.callInternal("probeNestLocks", mutexes[0], mutexes[1], spinlocks[0], spinlocks[1]);
-    board.callInternal("probeNestStaticMutexes");
     for (size_t i = 0; i < 2; ++i) {
         board.call("JOQ_mutexDelete", mutexes.at(i));
         board.call("JOQ_spinlockDelete", spinlocks.at(i));
     }
     EXPECT_FALSE(board.logged("locking"));
+}
 
-    // A static mutex is a class of its own under its name, and leaves with its module.
+// A static mutex is a class of its own under its name, and leaves with its module.
+TEST_F(JoqThread, EachStaticMutexIsALockClassOfItsOwn)
+{
+    if (!fileExists("/proc/lockdep"))
+        GTEST_SKIP() << "needs the lock validator";
+    board.callInternal("probeNestStaticMutexes");
+    EXPECT_FALSE(board.logged("locking"));
     for (const bool loaded : {true, false}) {
         if (!loaded) {
             ASSERT_EQ(board.withdraw("joq_probe"), 0);
