@@ -246,6 +246,11 @@ void Board::provideBootpara(ByteView record)
 
 int Board::withdraw(const std::string &module)
 {
+    // Some of the kernel's own modules leave objects to be freed by their code after a grace period and do not wait
+    // for that at their exit, configfs's inodes among them, so those frees run first. This project's are not helped.
+    if (isTheKernels(module)) {
+        settle();
+    }
     const int result = unloadModule(module);
     if (result == 0) {
         std::erase(state->modules, module);

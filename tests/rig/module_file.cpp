@@ -175,6 +175,12 @@ int unloadModule(const std::string &module)
     return kernelResult(syscall(SYS_delete_module, kernelName(module).c_str(), O_NONBLOCK));
 }
 
+bool isTheKernels(const std::string &module)
+{
+    const std::string taint = "/sys/module/" + kernelName(module) + "/taint";
+    return fileExists(taint) && readFile(taint).text().find('O') == std::string::npos;
+}
+
 void readSymbols(const std::string &module) { SymbolTable::of(module); }
 
 std::optional<Address> findSymbol(const std::string &module, const std::string &name)

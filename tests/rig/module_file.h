@@ -18,6 +18,8 @@ struct FailingLoad {
 };
 FailingLoad loadModuleFailing(const std::string &module, const std::string &parameters, u32 nth);
 int unloadModule(const std::string &module);
+// A loaded module built with the kernel, not outside it as this project's are.
+bool isTheKernels(const std::string &module);
 
 // To be called after each load. It also keeps the milliseconds of a first look-up out of what a test measures.
 void readSymbols(const std::string &module);
