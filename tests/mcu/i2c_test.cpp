@@ -248,8 +248,10 @@ TEST_F(McuI2c, AnUnloadWaitsForACallFromOutsideAndNoLonger)
     chip.port().failNth(2);  // the call ends with the line that its failed reading gives
     std::thread caller([&] { EXPECT_EQ(temperature(), std::nullopt); });
     sleep(50ms);
+    // The class's stop, as the unload makes it. The driver stays loaded, for the caller, who holds no reference to
+    // it as another module would, is still in its code when it wakes the stop.
     const Time before = now();
-    board.unload();
+    EXPECT_EQ(board.callInternal("ZEL_mcuStop"), 0);
     caller.join();
     EXPECT_GT(now() - before, 100ms);
     // The class's Exit deletes its proc file as soon as it has closed.
