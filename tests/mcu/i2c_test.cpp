@@ -229,7 +229,7 @@ TEST_F(McuI2c, AVersionThatCannotBeReadAtTheStartEndsTheWalk)
     EXPECT_EQ(chip.port().count(), 0U) << "the next descriptor is not started";
 }
 
-TEST_F(McuI2c, AnUnloadWaitsForACallFromOutsideAndNoLonger)
+TEST_F(McuI2c, TheStopWaitsForACallFromOutsideAndNoLonger)
 {
     // When the kernel logged the first line that holds the text, by the log's clock.
     const auto loggedAt = [this](std::string_view text) {
@@ -252,10 +252,12 @@ TEST_F(McuI2c, AnUnloadWaitsForACallFromOutsideAndNoLonger)
     // it as another module would, is still in its code when it wakes the stop.
     const Time before = now();
     EXPECT_EQ(board.callInternal("ZEL_mcuStop"), 0);
-    caller.join();
     EXPECT_GT(now() - before, 100ms);
-    // The class's Exit deletes its proc file as soon as it has closed.
-    EXPECT_LT(loggedAt("JOQ_kProcDelFile:zelMcu OK!") - loggedAt("Fail to readTemp"), 1ms);
+    caller.join();
+    // The stop deletes the class's proc file as soon as it has closed.
+    const auto closedAfter = loggedAt("JOQ_kProcDelFile:zelMcu OK!") - loggedAt("Fail to readTemp");
+    EXPECT_GE(closedAfter, 0us);
+    EXPECT_LT(closedAfter, 1ms);
 }
 
 }  // namespace
