@@ -194,8 +194,10 @@ TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
         EXPECT_EQ(waiter->left, 0u);
         board.callInternal("probeJobInInterrupt", countDown.address);
     }
-    EXPECT_TRUE(waitUntil([&] { return waiter->left == 1; }));
-    EXPECT_LT(Duration(waiter->leftNs - countDown->leftNs), 200us);
+    // The interrupt woke the real-time waiter and then its own caller, so on the one processor the waiter has left
+    // before the caller is back. A time bound would also count the kernel's soft interrupts at the interrupt's end,
+    // which earlier tests leave a varying amount of.
+    EXPECT_EQ(waiter->left, 1u);
     board.call("JOQ_thrDelete", thread);
 }
 
