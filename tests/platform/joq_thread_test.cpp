@@ -72,22 +72,19 @@ TEST_F(JoqThread, DeleteEndsASleepOrWaitThatAddsNoLoad)
 
 TEST_F(JoqThread, RunsItsFunctionHoweverEarlyOrLateItIsDeleted)
 {
-    // At real-time priority, this process deletes the first thread before that has had a turn.
-    sched_param before{};
-    const int policy = sched_getscheduler(0);
-    sched_getparam(0, &before);
-    const sched_param urgent{.sched_priority = 50};
-    ASSERT_EQ(sched_setscheduler(0, SCHED_FIFO, &urgent), 0);
-    for (const Duration pause : {0ms, 100ms}) {
-        Job job;
-        const Address thread = startThread(job);
-        if (pause > 0ms) {
-            sleep(pause);
+    {
+        // At real-time priority, this process deletes the first thread before that has had a turn.
+        const RealTime urgent(50);
+        for (const Duration pause : {0ms, 100ms}) {
+            Job job;
+            const Address thread = startThread(job);
+            if (pause > 0ms) {
+                sleep(pause);
+            }
+            EXPECT_EQ(board.call("JOQ_thrDelete", thread), 0);
+            EXPECT_EQ(job->left, 1u);
         }
-        EXPECT_EQ(board.call("JOQ_thrDelete", thread), 0);
-        EXPECT_EQ(job->left, 1u);
     }
-    sched_setscheduler(0, policy, &before);
     EXPECT_EQ(board.call<u8>("JOQ_thrShouldStop"), 0);
 }
 
@@ -187,17 +184,22 @@ TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
 {
     const Address word = kernelCopy(le32(2));
     Job waiter = calling("JOQ_wordWaitZero", word);
-    const Address thread = startThread(waiter, JOQ_SCHED_REALTIME, board.call("JOQ_thrGetMinPri", JOQ_SCHED_REALTIME));
+    const int lowest = board.call("JOQ_thrGetMinPri", JOQ_SCHED_REALTIME);
+    const Address thread = startThread(waiter, JOQ_SCHED_REALTIME, lowest + 1);
     Job countDown = calling("probeCountDown", word);
-    for (int i = 0; i < 2; ++i) {
-        sleep(10ms);
-        EXPECT_EQ(waiter->left, 0u);
-        board.callInternal("probeJobInInterrupt", countDown.address);
+    {
+        // The interrupt wakes the waiter and this thread, which waits for it one real-time priority lower, so on the
+        // one processor the waiter leaves before this thread is back, and before any ordinary thread that a wake
+        // might be handed to. A time bound would also count the soft interrupts at the interrupt's end, which vary
+        // with what earlier tests left the kernel to do.
+        const RealTime below(lowest);
+        for (int i = 0; i < 2; ++i) {
+            sleep(10ms);
+            EXPECT_EQ(waiter->left, 0u);
+            board.callInternal("probeJobInInterrupt", countDown.address);
+        }
+        EXPECT_EQ(waiter->left, 1u);
     }
-    // The interrupt woke the real-time waiter and then its own caller, so on the one processor the waiter has left
-    // before the caller is back. A time bound would also count the kernel's soft interrupts at the interrupt's end,
-    // which earlier tests leave a varying amount of.
-    EXPECT_EQ(waiter->left, 1u);
     board.call("JOQ_thrDelete", thread);
 }
 
