@@ -108,6 +108,7 @@ uint64_t JOQ_getOsTicks(void);
 uint64_t JOQ_getTimeOfJiffies(void);
 uint32_t JOQ_msecToTick(uint32_t ms); /* rounds up */
 uint64_t JOQ_getCurTimeInMsec(void);  /* since boot */
+uint64_t JOQ_getCurTimeInNsec(void);  /* since boot, by the clock that sleeps and time-outs go by */
 int JOQ_getTimeOfDay(JOQ_TimeOfDay *time);
 /* The kernel has no run-time support for dividing 64-bit numbers. */
 uint64_t JOQ_divide(uint64_t dividend, uint32_t divisor);
