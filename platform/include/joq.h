@@ -205,7 +205,8 @@ int JOQ_kWaitDelete(JOQ_KWait *wait);
 
 /*
  * Sleeps until a word that others count down reaches 0; neither a stop nor a signal ends it. Whoever takes the word to
- * 0 calls JOQ_wordWake() after that change, in any context.
+ * 0 calls JOQ_wordWake() after that change, in any context. A wait that passes 30 s logs a warning, once, with its
+ * caller and the count, and goes on.
  */
 void JOQ_wordWaitZero(const uint32_t *word);
 void JOQ_wordWake(const uint32_t *word);

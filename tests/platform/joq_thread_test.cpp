@@ -265,6 +265,27 @@ TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
     board.call("JOQ_thrDelete", thread);
 }
 
+// No stop or signal ends it, and nothing else tells of a wait that lasts.
+TEST_F(JoqWait, AWaitForAWordThatLastsSaysSoOnce)
+{
+    const Address word = kernelCopy(le32(2));
+    Job waiter = calling("JOQ_wordWaitZero", word);
+    const Address thread = startThread(waiter);
+    sleep(29s);
+    EXPECT_FALSE(board.logged("has waited"));
+    sleep(2s);
+    EXPECT_TRUE(board.logged("joq: probeJob+"));
+    EXPECT_TRUE(board.logged(" [joq_probe] has waited 30 s, and still for 2 users\n"));
+    sleep(60s);
+    EXPECT_EQ(board.logCount("has waited"), 1u);
+    EXPECT_EQ(waiter->left, 0u);
+    for (int i = 0; i < 2; ++i) {
+        board.callInternal("probeCountDown", word);
+    }
+    EXPECT_TRUE(waitUntil([&] { return waiter->left == 1; }));
+    board.call("JOQ_thrDelete", thread);
+}
+
 TEST_F(JoqWait, OnlyTheInterruptibleWaitEndsOnASignal)
 {
     const Address wait = create("JOQ_kWaitCreate");
