@@ -162,7 +162,9 @@ int JOQ_mutexDelete(JOQ_Mutex *mutex);
 /*
  * A mutex that needs neither create nor delete, and so serves before any Init. It lies in a module's static data, all
  * zero but for its name ({.name = "..."}), and sets itself up at its first lock. Each is a lock class of its own under
- * that name, which goes with the module when it unloads. Not recursive.
+ * that name, which goes with the module when it unloads. Not recursive. Anywhere else (the stack, an allocation) it
+ * would turn the kernel's lock validator off for the rest of the boot, so a kernel that has the validator leaves such
+ * a mutex out of it, with a warning, at its first lock.
  */
 typedef struct {
     const char *name;

@@ -205,6 +205,16 @@ TEST_F(JoqThread, EachStaticMutexIsALockClassOfItsOwn)
     }
 }
 
+// Anywhere but in static data a static mutex would turn the lock validator off, so it is left out of it instead.
+TEST_F(JoqThread, AStaticMutexOutsideStaticDataIsLeftOutOfTheLockValidator)
+{
+    if (!fileExists("/proc/lockdep"))
+        GTEST_SKIP() << "needs the lock validator";
+    EXPECT_EQ(board.callInternal("probeLockAllocatedStaticMutex"), 0);
+    EXPECT_EQ(board.logCount("static mutex probe allocated is not in a module's static data"), 1u);
+    EXPECT_NE(readProc("/proc/lockdep_stats").find("debug_locks:                             1"), std::string::npos);
+}
+
 TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
 {
     board.settle();
