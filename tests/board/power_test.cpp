@@ -162,7 +162,7 @@ TEST_F(Power, PulsesTheAmplifierOn)
     // The wait can be preempted, which only lengthens it: the shortest shows what was asked for.
     const std::vector<PinChange> edges = board.pin(130).history();
     const auto half = [&edges](size_t n) { return edges.at(n + 1).time - edges.at(n).time; };
-    EXPECT_TRUE(near(std::min({half(1), half(2), half(3), half(4)}), 2500us));
+    EXPECT_TRUE(waited(std::min({half(1), half(2), half(3), half(4)}), 2500us));
 }
 
 TEST_F(Power, TellsTheLanguage)

@@ -230,8 +230,8 @@ TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
 
     // The holder had the processor when its sleep ended, and the waiter took the mutex from it.
     ASSERT_EQ(holder->left, 1u);
-    EXPECT_LT(Duration(holder->leftNs - holder->enteredNs), 102ms);
-    EXPECT_LT(Duration(waiter->leftNs - holder->enteredNs), 102ms);
+    EXPECT_TRUE(waited(Duration(holder->leftNs - holder->enteredNs), 100ms));
+    EXPECT_TRUE(waited(Duration(waiter->leftNs - holder->enteredNs), 100ms));
 }
 
 TEST_F(JoqWait, EarlyWakeUpsFromInterruptsAreKept)
