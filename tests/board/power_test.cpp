@@ -64,7 +64,7 @@ TEST_F(Power, SwitchesEachSupplyByItsOwnWay)
                                             {40},
                                             {3, 0, 1, 1, {.pin = {131}}}});
     board.load();
-    EXPECT_TRUE(near(board.pin(130).pulses(true).at(0), 50ms));
+    EXPECT_TRUE(waited(board.pin(130).pulses(true).at(0), 50ms));
     EXPECT_FALSE(board.pin(130).level() || board.pin(3).isClaimed() || board.pin(131).isClaimed());
 
     EXPECT_EQ(switchSupply(0x01, 0), 0);
@@ -110,7 +110,7 @@ TEST_F(Power, ShutsDownByPinOnlyWhenAsked)
         const Time start = now();
         EXPECT_EQ(misc.ioctl(kShutDown), 0);
         EXPECT_EQ(board.pin(130).levels(), "10");
-        EXPECT_TRUE(near(board.pin(130).history().back().time - start, 100ms));
+        EXPECT_TRUE(waited(board.pin(130).history().back().time - start, 100ms));
     }
 
     board.configure(ModuleId::ShutDown, ZEL_ShutDownCfg{.type = 1, .backend = {.pin = {132, 1}}});
