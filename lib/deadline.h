@@ -18,7 +18,10 @@ public:
         : endNs_(timeoutMs == JOQ_FOREVER ? kNever : JOQ_getCurTimeInNsec() + u64{timeoutMs} * kNsPerMs)
     {}
 
-    [[nodiscard]] bool passed() const { return remainingMs() == 0; }
+    [[nodiscard]] bool passed() const
+    {
+        return JOQ_thrShouldStop() || (endNs_ != kNever && JOQ_getCurTimeInNsec() >= endNs_);
+    }
     // Rounded up, so that a sleep for it reaches the deadline.
     [[nodiscard]] u32 remainingMs() const
     {
