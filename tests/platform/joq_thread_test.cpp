@@ -212,7 +212,11 @@ TEST_F(JoqThread, AStaticMutexOutsideStaticDataIsLeftOutOfTheLockValidator)
         GTEST_SKIP() << "needs the lock validator";
     EXPECT_EQ(board.callInternal("probeLockAllocatedStaticMutex"), 0);
     EXPECT_EQ(board.logCount("static mutex probe allocated is not in a module's static data"), 1u);
-    EXPECT_NE(readProc("/proc/lockdep_stats").find("debug_locks:                             1"), std::string::npos);
+    // The validator is still on.
+    const std::string stats = readProc("/proc/lockdep_stats");
+    const size_t on = stats.find("debug_locks:");
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_EQ(std::stoi(stats.substr(on + strlen("debug_locks:"))), 1);
 }
 
 TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
