@@ -73,7 +73,9 @@ public:
         return Start(*this);
     }
 
-    Use use() { return Use(*this); }  // in any context
+    // In any context. A caller from outside zel.ko must hold a reference to zel.ko for the whole call, as a user of
+    // an export does by the loader: the Exit waits for the call to leave the state, not the module's code.
+    Use use() { return Use(*this); }
 
     // Turns other modules away and waits for those inside. The state itself stays.
     void close()

@@ -8,7 +8,7 @@ namespace {
 
 int show(JOQ_KProcSeq *seq, void *ops) { return static_cast<const ProcOps *>(ops)->read(ProcOutput(seq)); }
 
-int runCommand(const char *text, u32 length, void *ops)
+int handleProcWrite(const char *text, u32 length, void *ops)
 {
     return static_cast<const ProcOps *>(ops)->write(CommandLine(textOf(std::span(text, length))));
 }
@@ -25,7 +25,7 @@ void ProcOutput::print(const char *format, ...) const
 
 bool ProcFile::add(JOQ_KProcDir *dir, const char *name, const ProcOps &ops)
 {
-    const JOQ_KProcSeqOps handlers{.show = ops.read ? show : nullptr, .write = ops.write ? runCommand : nullptr};
+    const JOQ_KProcSeqOps handlers{.show = ops.read ? show : nullptr, .write = ops.write ? handleProcWrite : nullptr};
     return JOQ_kProcAddSeqFile(dir, name, &handlers, const_cast<ProcOps *>(&ops), slot()) == 0;
 }
 

@@ -105,12 +105,19 @@ public:
 
     [[nodiscard]] std::optional<T> take(u32 timeoutMs = JOQ_NO_WAIT) const
     {
-        uintptr_t word = 0;
-        if (JOQ_queGet(get(), &word, timeoutMs) != 0)
-            return std::nullopt;
         T item;
-        std::memcpy(&item, &word, kItemSize);
+        if (take(item, timeoutMs) != 0)
+            return std::nullopt;
         return item;
+    }
+    // The same, but for a caller that needs the error: JOQ_TIMED_OUT, or another when the wait was ended.
+    [[nodiscard]] int take(T &item, u32 timeoutMs) const
+    {
+        uintptr_t word = 0;
+        const int result = JOQ_queGet(get(), &word, timeoutMs);
+        if (result == 0)
+            std::memcpy(&item, &word, kItemSize);
+        return result;
     }
 
     [[nodiscard]] u32 count() const { return JOQ_queGetCount(get()); }

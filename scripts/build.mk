@@ -36,7 +36,8 @@ $(OBJECTS)/Kbuild: FORCE
 guest := $(BUILD)/guest
 guest_cxx := $(CROSS_COMPILE)g++ -std=gnu++20 -mcpu=cortex-a15 -pthread -Wno-psabi
 
-sources := $(filter-out $(SKIP),$(sort $(shell find tests -name '*.cpp')))
+# What tests/*/modules/ holds goes into the kernel, by the Kbuild file.
+sources := $(filter-out $(SKIP),$(sort $(shell find tests -name '*.cpp' -not -path '*/modules/*')))
 shared := $(filter-out tests/rig/main.cpp,$(filter $(wildcard tests/rig/*.cpp) tests/chips/%,$(sources)))
 demo := $(filter tests/demo/%,$(sources))
 fittings := $(filter-out tests/demo/main.cpp,$(demo))  # the default board, which the sweeps and the bench use too

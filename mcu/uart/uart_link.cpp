@@ -122,18 +122,21 @@ int McuUartLink::awaitReply(McuCommand command, Replies replies, Site site)
     // Each reply to another command starts the wait again, but none runs past the bound.
     const u32 timeoutMs = command == SlowQuery ? kSlowReplyTimeoutMs : kReplyTimeoutMs;
     const Deadline bound(timeoutMs * kTalkBoundFactor);
+    int error = JOQ_TIMED_OUT;  // the queue's, which a stop of the calling thread makes another
     for (u32 waitMs = timeoutMs; waitMs > 0; waitMs = std::min(timeoutMs, bound.remainingMs())) {
-        const auto record = hAckMsgDataQue.take(waitMs);
-        if (!record)
+        MCUUART_AckMsgItem *record = nullptr;
+        error = hAckMsgDataQue.take(record, waitMs);
+        if (error != 0)
             break;
-        const MCUUART_AckMsgItem reply = **record;
-        static_cast<void>(hAckMsgFreeQue.put(*record));
+        const MCUUART_AckMsgItem reply = *record;
+        static_cast<void>(hAckMsgFreeQue.put(record));
         if (reply.command == replyTo(command))
             return MCUUART_checkCmd(reply, replies);
+        error = JOQ_TIMED_OUT;
     }
     replyOverdue_ = true;
     ZEL_ERROR_AT(site, "JOQ_queGet hAckMsgDataQue fail");
-    return JOQ_TIMED_OUT;
+    return error;
 }
 
 int McuUartLink::MCUUART_sendCmd(const McuCmdFrame &request, Replies replies)

@@ -108,6 +108,7 @@ uint64_t JOQ_getOsTicks(void);
 uint64_t JOQ_getTimeOfJiffies(void);
 uint32_t JOQ_msecToTick(uint32_t ms); /* rounds up */
 uint64_t JOQ_getCurTimeInMsec(void);  /* since boot */
+uint64_t JOQ_getCurTimeInNsec(void);  /* since boot, by the clock that sleeps and time-outs go by */
 int JOQ_getTimeOfDay(JOQ_TimeOfDay *time);
 /* The kernel has no run-time support for dividing 64-bit numbers. */
 uint64_t JOQ_divide(uint64_t dividend, uint32_t divisor);
@@ -161,7 +162,9 @@ int JOQ_mutexDelete(JOQ_Mutex *mutex);
 /*
  * A mutex that needs neither create nor delete, and so serves before any Init. It lies in a module's static data, all
  * zero but for its name ({.name = "..."}), and sets itself up at its first lock. Each is a lock class of its own under
- * that name, which goes with the module when it unloads. Not recursive.
+ * that name, which goes with the module when it unloads. Not recursive. Anywhere else (the stack, an allocation) it
+ * would turn the kernel's lock validator off for the rest of the boot, so a kernel that has the validator leaves such
+ * a mutex out of it, with a warning, at its first lock.
  */
 typedef struct {
     const char *name;
@@ -204,7 +207,8 @@ int JOQ_kWaitDelete(JOQ_KWait *wait);
 
 /*
  * Sleeps until a word that others count down reaches 0; neither a stop nor a signal ends it. Whoever takes the word to
- * 0 calls JOQ_wordWake() after that change, in any context.
+ * 0 calls JOQ_wordWake() after that change, in any context. A wait that passes 30 s logs a warning, once, with its
+ * caller and the count, and goes on.
  */
 void JOQ_wordWaitZero(const uint32_t *word);
 void JOQ_wordWake(const uint32_t *word);

@@ -1,4 +1,5 @@
 /* Mutexes and spinlocks. Each is a lock class of its own, or the validator would take any two nested for a deadlock. */
+#include <asm/memory.h>
 #include <linux/mutex.h>
 #include <linux/spinlock.h>
 
@@ -57,6 +58,24 @@ typedef struct {
 /* Serialises first locks, so that a static mutex is set up once. */
 static DEFINE_MUTEX(gStaticSetUp);
 
+/*
+ * The validator takes a key that was not registered for a class only from static storage, and turns itself off for
+ * the rest of the boot at any other. Static mutexes are meant for a module's data, which the loader puts in its area.
+ */
+static struct lock_class_key *staticMutexClass(JOQ_StaticMutex *handle, struct lock_class_key *own, const char **name)
+{
+#ifdef CONFIG_LOCKDEP
+    const unsigned long address = (unsigned long)handle;
+
+    if (address < MODULES_VADDR || address >= MODULES_END) {
+        pr_warn("joq: static mutex %s is not in a module's static data, so the lock validator leaves it out\n", *name);
+        *name = compatLockClassName(*name);
+        return &__lockdep_no_validate__;
+    }
+#endif
+    return own;
+}
+
 static struct mutex *staticMutexOf(JOQ_StaticMutex *handle)
 {
     StaticMutex *mutex = (StaticMutex *)handle->storage;
@@ -66,7 +85,10 @@ static struct mutex *staticMutexOf(JOQ_StaticMutex *handle)
     if (!smp_load_acquire(&handle->ready)) {
         mutex_lock(&gStaticSetUp);
         if (!handle->ready) {
-            __mutex_init(&mutex->lock, handle->name ? handle->name : "JOQ_StaticMutex", &mutex->lockClass);
+            const char *name = handle->name ? handle->name : "JOQ_StaticMutex";
+            struct lock_class_key *lockClass = staticMutexClass(handle, &mutex->lockClass, &name);
+
+            __mutex_init(&mutex->lock, name, lockClass);
             smp_store_release(&handle->ready, 1);
         }
         mutex_unlock(&gStaticSetUp);

@@ -56,6 +56,9 @@ EXPORT_SYMBOL(JOQ_msecToTick);
 uint64_t JOQ_getCurTimeInMsec(void) { return div_u64(ktime_get_ns(), NSEC_PER_MSEC); }
 EXPORT_SYMBOL(JOQ_getCurTimeInMsec);
 
+uint64_t JOQ_getCurTimeInNsec(void) { return ktime_get_ns(); }
+EXPORT_SYMBOL(JOQ_getCurTimeInNsec);
+
 int JOQ_getTimeOfDay(JOQ_TimeOfDay *time)
 {
     struct timespec64 now;

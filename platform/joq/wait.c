@@ -11,6 +11,7 @@
 #define WOKEN 1
 #define POLL_QUEUE_BITS 6
 #define WORD_QUEUE_BITS 4
+#define WORD_WAIT_WARNING_S 30u
 
 _Static_assert(JOQ_TIMED_OUT == -ETIMEDOUT, "JOQ_TIMED_OUT");
 
@@ -204,18 +205,30 @@ EXPORT_SYMBOL(JOQ_kWaitDelete);
 /*
  * The waker's change comes before its wake-up takes the queue's lock, and the waiter reads the word after it has
  * joined the queue under that lock. So either the waiter sees 0 or the wake-up finds it queued.
+ *
+ * The kernel's detector of hung tasks passes over a sleep that adds no load, so a wait that lasts says so itself, once.
  */
 void JOQ_wordWaitZero(const uint32_t *word)
 {
     wait_queue_head_t *waiters = &gWordQueues[hash_ptr(word, WORD_QUEUE_BITS)];
+    const void *caller = __builtin_return_address(0);
+    u64 deadline = joqNsFromNow(WORD_WAIT_WARNING_S * MSEC_PER_SEC);
+    bool warned = false;
     DEFINE_WAIT(entry);
+    uint32_t count;
 
     might_sleep();
     for (;;) {
         prepare_to_wait(waiters, &entry, TASK_UNINTERRUPTIBLE | TASK_NOLOAD);
-        if (smp_load_acquire(word) == 0)
+        count = smp_load_acquire(word);
+        if (count == 0)
             break;
-        schedule();
+        if (!joqScheduleUntil(deadline))
+            continue;
+        if (!warned)
+            pr_warn("joq: %pS has waited %u s, and still for %u users\n", caller, WORD_WAIT_WARNING_S, count);
+        warned = true;
+        deadline = joqNsFromNow(WORD_WAIT_WARNING_S * MSEC_PER_SEC);
     }
     finish_wait(waiters, &entry);
 }

@@ -32,7 +32,7 @@ TEST_F(Modem, StartsInOrderBeforeAnyRequest)
     const Pin power(130);
     const Pin reset(131);
     EXPECT_EQ(power.levels() + "|" + reset.levels() + "|" + Pin(132).levels(), "010|010|0101");
-    EXPECT_TRUE(near(reset.pulses(false).at(0), 100ms));
+    EXPECT_TRUE(waited(reset.pulses(false).at(0), 100ms));
     EXPECT_TRUE(near(power.history().at(1).time - reset.history().at(1).time, 300ms));
     EXPECT_TRUE(near(Pin(132).pulses(false).at(1), 3300ms));
     EXPECT_TRUE(near(now() - power.history().back().time, 3s));

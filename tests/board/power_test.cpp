@@ -64,7 +64,7 @@ TEST_F(Power, SwitchesEachSupplyByItsOwnWay)
                                             {40},
                                             {3, 0, 1, 1, {.pin = {131}}}});
     board.load();
-    EXPECT_TRUE(near(board.pin(130).pulses(true).at(0), 50ms));
+    EXPECT_TRUE(waited(board.pin(130).pulses(true).at(0), 50ms));
     EXPECT_FALSE(board.pin(130).level() || board.pin(3).isClaimed() || board.pin(131).isClaimed());
 
     EXPECT_EQ(switchSupply(0x01, 0), 0);
@@ -110,7 +110,7 @@ TEST_F(Power, ShutsDownByPinOnlyWhenAsked)
         const Time start = now();
         EXPECT_EQ(misc.ioctl(kShutDown), 0);
         EXPECT_EQ(board.pin(130).levels(), "10");
-        EXPECT_TRUE(near(board.pin(130).history().back().time - start, 100ms));
+        EXPECT_TRUE(waited(board.pin(130).history().back().time - start, 100ms));
     }
 
     board.configure(ModuleId::ShutDown, ZEL_ShutDownCfg{.type = 1, .backend = {.pin = {132, 1}}});
@@ -162,7 +162,7 @@ TEST_F(Power, PulsesTheAmplifierOn)
     // The wait can be preempted, which only lengthens it: the shortest shows what was asked for.
     const std::vector<PinChange> edges = board.pin(130).history();
     const auto half = [&edges](size_t n) { return edges.at(n + 1).time - edges.at(n).time; };
-    EXPECT_TRUE(near(std::min({half(1), half(2), half(3), half(4)}), 2500us));
+    EXPECT_TRUE(waited(std::min({half(1), half(2), half(3), half(4)}), 2500us));
 }
 
 TEST_F(Power, TellsTheLanguage)

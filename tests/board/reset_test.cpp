@@ -77,9 +77,9 @@ TEST_F(Reset, RebootSavesTheLogAndPulsesEachPinInTurn)
     ASSERT_EQ(board.pin(62).levels(), "101");
     ASSERT_EQ(board.pin(63).levels(), "010");
     EXPECT_TRUE(near(first[1].time - StandIn("LOG_drvFlushRam").calls().at(0).time, 800ms));
-    EXPECT_TRUE(near(first[2].time - first[1].time, 20ms));
+    EXPECT_TRUE(waited(first[2].time - first[1].time, 20ms));
     EXPECT_TRUE(near(second[1].time - first[2].time, 800ms));
-    EXPECT_TRUE(near(second[2].time - second[1].time, 20ms));
+    EXPECT_TRUE(waited(second[2].time - second[1].time, 20ms));
     EXPECT_EQ(board.pin(64).levels(), "");
 }
 

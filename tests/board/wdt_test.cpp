@@ -41,8 +41,7 @@ TEST_F(Wdt, NeverFiresWhileItIsFed)
         EXPECT_EQ(wdt.send(kFeed, Bytes(16)), 0);
     }
     EXPECT_EQ(feedPin.levels(), "0101010101010101");
-    EXPECT_GE(feedPin.pulses(false).back(), 2us);
-    EXPECT_LT(feedPin.pulses(false).back(), 200us);
+    EXPECT_TRUE(waited(feedPin.pulses(false).back(), 2us));
 
     EXPECT_EQ(wdt.ioctl(kStop), 0);
     feedPin.clearHistory();

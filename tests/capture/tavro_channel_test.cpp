@@ -73,7 +73,7 @@ TEST_F(TavroChannel, AReadWaitsOnlyForBytesAndLosesThemOnlyToOverflow)
     // The wake-up for those bytes is still there.
     const Time begin = now();
     EXPECT_EQ(transfer(kRead, buffer.data(), 9, 100), -2);
-    EXPECT_TRUE(near(now() - begin, 100ms));
+    EXPECT_TRUE(waited(now() - begin, 100ms));
     EXPECT_EQ(request[1], 9U);
 }
 

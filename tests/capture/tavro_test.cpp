@@ -49,8 +49,8 @@ TEST_F(TavroLink, EachChipTypeHasItsOwnStart)
         const std::vector<Duration> resets = board.pin(kChipReset).pulses(true);
         EXPECT_EQ(resets.size(), c.resets);
         for (const Duration width : resets)
-            EXPECT_TRUE(near(width, 100ms));
-        EXPECT_TRUE(near(board.pin(kPathReset).pulses(false).back(), 100ms));
+            EXPECT_TRUE(waited(width, 100ms));
+        EXPECT_TRUE(waited(board.pin(kPathReset).pulses(false).back(), 100ms));
         EXPECT_EQ(chip.port().writes(), c.audio ? frames("fa 01 | 10 80 | fa 01") : Frames{});
         EXPECT_EQ(state(), hex(c.state) + Bytes(5));
         EXPECT_EQ(procExists("zelTavro"), c.type != 3);

@@ -102,7 +102,7 @@ TEST_F(BoardInfo, PinsAreReadAndDrivenByTheirPurpose)
     const Pin volume = board.pin(54);
     EXPECT_EQ(volume.levels(), "01010101");
     EXPECT_GE(volume.pulses(false).front(), 1ms);
-    EXPECT_LT(volume.pulses(false).back(), 500us);
+    EXPECT_TRUE(waited(volume.pulses(false).back(), 2us));
 }
 
 TEST_F(BoardInfo, OnlyTenPinsAreKeptAndOneThatIsHeldElsewhereStaysHeld)

@@ -78,6 +78,18 @@ TEST_F(McuTw88xx, TakesNoOldAcknowledgementForANewOne)
     EXPECT_EQ(chip.commands, hex("02 01 09 09 09 09"));
 }
 
+// Each attempt looks for the answer every 10 ms, and for the last time 100 ms after its request.
+TEST_F(McuTw88xx, AnUnansweredVersionRequestWaitsAHundredMillisecondsAnAttempt)
+{
+    chip.answers = false;
+    start();
+    chip.commands.clear();
+    const Time before = now();
+    EXPECT_NE(Device("zelMcu").send(command(18), Bytes(32)), 0);
+    EXPECT_TRUE(waited(now() - before, 300ms));
+    EXPECT_EQ(chip.commands, hex("01 01 01"));
+}
+
 TEST_F(McuTw88xx, WaitsPastAnEventOfTheControllerForTheAcknowledgement)
 {
     start();

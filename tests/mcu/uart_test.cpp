@@ -1,5 +1,6 @@
 // The generic microcontroller on a serial line.
 #include "tests/mcu/mcu_fixture.h"
+#include "tests/platform/joq_fixture.h"
 
 namespace rig {
 namespace {
@@ -170,6 +171,30 @@ TEST_F(McuUart, StopsWaitingATimeOutAfterTheLastReplyToAnotherCommandOrAtTwiceIt
         EXPECT_EQ(temperature(), 25) << request;
         chip.answers.erase(1);
     }
+}
+
+// The class's proc command, from a thread of the driver's kind that is asked to stop while it waits for the reply.
+TEST_F(McuUart, AWaitForAReplyThatAStopEndsGivesTheQueuesError)
+{
+    start();
+    chip.answers.erase(1);
+    board.provide("joq_probe");
+    const Bytes request = hex("31 20 30");  // "1 0"
+    Job job({.function = board.address("handleProcWrite"),
+             .arguments = {kernelCopy(request), static_cast<u32>(request.size()), board.address("gMcuProcOps")}});
+    Address thread = 0;
+    ASSERT_EQ(board.call("JOQ_thrCreate",
+                         in(JOQ_ThrParams{nullptr, std::bit_cast<JOQ_Callback>(board.address("probeJob")),
+                                          job.pointer(), JOQ_SCHED_NORMAL, 0}),
+                         out(thread)),
+              0);
+    sleep(100ms);
+    EXPECT_EQ(job->entered, 1u);
+    EXPECT_EQ(job->left, 0u);
+    board.call("JOQ_thrDelete", thread);
+    EXPECT_EQ(job->left, 1u);
+    EXPECT_EQ(job->result, -EINTR);
+    EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail"));
 }
 
 TEST_F(McuUart, UploadsAnImageByteForByte)

@@ -28,7 +28,7 @@ TEST_F(Gps, ResetsAndPowersEachReceiverAndSwitchesOnlyItsResetPin)
 {
     load({{{195, 1, 0x1000 | 196, 0}, {197, 1, kNone}, {kNone, 1, 198, 1}, kEnd}});
     EXPECT_TRUE(board.logged("Initial OK"));
-    EXPECT_TRUE(near(board.pin(196).pulses(true).at(0), 100ms));
+    EXPECT_TRUE(waited(board.pin(196).pulses(true).at(0), 100ms));
     EXPECT_TRUE(board.pin(195).level() && board.pin(197).level() && board.pin(198).level());
 
     for (const u32 pin : {195, 196, 197})

@@ -183,7 +183,7 @@ TEST_F(IrisStepper, TheCheckPicksTheDriveAndOpensAStepperIris)
         EXPECT_EQ(get(kGetDevType), test.devType);
         EXPECT_EQ(routing(), test.routing);
         EXPECT_EQ(motor.position, test.steps);
-        EXPECT_TRUE(near(board.pin(kCtl).pulses(true).back(), 50ms));
+        EXPECT_TRUE(waited(board.pin(kCtl).pulses(true).back(), 50ms));
     }
 
     board.pin(kSta1).failClaim();

@@ -109,7 +109,7 @@ TEST_F(Iris, TheProbeFindsAPIrisAndTellsTheVideoInput)
     open(probedEntry(0));
     EXPECT_EQ(record(), entry({4, 4, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(caps(), std::pair(0x121u, 0u));
-    EXPECT_TRUE(near(board.pin(kA).pulses(true).at(0), 51ms));
+    EXPECT_TRUE(waited(board.pin(kA).pulses(true).at(0), 51ms));
     EXPECT_EQ(board.pin(kA).driveStrength(), 15u);
     EXPECT_TRUE(board.pin(kB).isClaimed() && !board.pin(kB).level());
 }

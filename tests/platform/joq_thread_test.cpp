@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/platform/joq_fixture.h"
+#include "tests/platform/modules/lib_probe/lib_probe.h"
 
 namespace rig {
 namespace {
@@ -11,6 +12,11 @@ namespace {
 using JoqThread = JoqTest;
 using JoqWait = JoqTest;
 using JoqWaitRace = JoqTest;
+
+class Deadline : public JoqTest {
+protected:
+    Deadline() { board.provide("lib_probe"); }
+};
 
 TEST_F(JoqThread, SleepsAndTimeOutsAreFinerThanTheTick)
 {
@@ -40,6 +46,62 @@ TEST_F(JoqThread, ClocksCountFromBoot)
     JOQ_TimeOfDay time{};
     board.call("JOQ_getTimeOfDay", out(time));
     EXPECT_NEAR(time.seconds, ::time(nullptr), 1);
+}
+
+// The driver's deadline, which goes by the clock that sleeps go by and counts what is left in whole milliseconds.
+TEST_F(Deadline, IsNeverEarlyAndEndsButForJoqForever)
+{
+    constexpr u32 kUnset = 0xEEEEEEEE;
+    struct Case {
+        u32 timeoutMs, sleepMs;
+        std::array<u32, 2> remainingMs;  // at once, and after the sleep
+        bool stopped = false;            // the sleep is that of a thread, which is asked to stop during it
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0}},
+        {1, 0, {1, 1}},
+        {1, 1, {1, 0}},
+        {100, 10, {100, 90}},
+        {JOQ_FOREVER - 1, 10, {JOQ_FOREVER - 1, JOQ_FOREVER - 11}},
+        {JOQ_FOREVER, 10, {JOQ_FOREVER, JOQ_FOREVER}},
+        {JOQ_FOREVER, 1000, {JOQ_FOREVER, 0}, true},
+    };
+    for (const Case &each : cases) {
+        Shared<ProbeDeadline> record(
+            {.timeoutMs = each.timeoutMs, .sleepMs = each.sleepMs, .remainingMs = {kUnset, kUnset}});
+        if (each.stopped) {
+            const Address thread =
+                create("JOQ_thrCreate", in(JOQ_ThrParams{nullptr, function("probeDeadline"), record.pointer(), 0, 0}));
+            sleep(10ms);
+            board.call("JOQ_thrDelete", thread);
+        } else {
+            board.callInternal("probeDeadline", record.address);
+        }
+        ASSERT_EQ(record->left, 1u) << each.timeoutMs;
+        // A sleep ends late by less than a tick, and the count rounds what is left up.
+        const u32 lateMs = each.sleepMs > 1 && !each.stopped ? 1 : 0;
+        EXPECT_EQ(record->remainingMs[0], each.remainingMs[0]) << each.timeoutMs;
+        EXPECT_LE(record->remainingMs[1], each.remainingMs[1]) << each.timeoutMs << " after " << each.sleepMs;
+        EXPECT_GE(u64{record->remainingMs[1]} + lateMs, each.remainingMs[1])
+            << each.timeoutMs << " after " << each.sleepMs;
+        for (size_t look = 0; look < 2; ++look) {
+            EXPECT_EQ(record->passed[look], record->remainingMs[look] == 0 ? 1u : 0u) << each.timeoutMs;
+        }
+    }
+}
+
+// A poll that never succeeds looks at once and after each interval, the last time at its end.
+TEST_F(Deadline, APollLooksForTheLastTimeAtItsEnd)
+{
+    for (const auto &[timeoutMs, intervalMs, looks] : {std::tuple{0u, 10u, 1u}, {100, 10, 11}, {5, 2, 4}}) {
+        Shared<ProbeDeadline> record({.timeoutMs = timeoutMs, .intervalMs = intervalMs});
+        board.callInternal("probePoll", record.address);
+        EXPECT_EQ(record->polled, 0u);
+        EXPECT_EQ(record->looks, looks) << timeoutMs;
+        const Duration took(record->leftNs - record->enteredNs);
+        EXPECT_GE(took, std::chrono::milliseconds(timeoutMs)) << timeoutMs;
+        EXPECT_LT(took, std::chrono::milliseconds(std::max(timeoutMs, (looks - 1) * intervalMs)) + 10ms) << timeoutMs;
+    }
 }
 
 TEST_F(JoqThread, DeleteEndsASleepOrWaitThatAddsNoLoad)
@@ -143,6 +205,20 @@ TEST_F(JoqThread, EachStaticMutexIsALockClassOfItsOwn)
     }
 }
 
+// Anywhere but in static data a static mutex would turn the lock validator off, so it is left out of it instead.
+TEST_F(JoqThread, AStaticMutexOutsideStaticDataIsLeftOutOfTheLockValidator)
+{
+    if (!fileExists("/proc/lockdep"))
+        GTEST_SKIP() << "needs the lock validator";
+    EXPECT_EQ(board.callInternal("probeLockAllocatedStaticMutex"), 0);
+    EXPECT_EQ(board.logCount("static mutex probe allocated is not in a module's static data"), 1u);
+    // The validator is still on.
+    const std::string stats = readProc("/proc/lockdep_stats");
+    const size_t on = stats.find("debug_locks:");
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_EQ(std::stoi(stats.substr(on + strlen("debug_locks:"))), 1);
+}
+
 TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
 {
     board.settle();
@@ -158,8 +234,8 @@ TEST_F(JoqThread, ARealTimeThreadAskedToStopSleepsUntilItGetsAStaticMutex)
 
     // The holder had the processor when its sleep ended, and the waiter took the mutex from it.
     ASSERT_EQ(holder->left, 1u);
-    EXPECT_LT(Duration(holder->leftNs - holder->enteredNs), 102ms);
-    EXPECT_LT(Duration(waiter->leftNs - holder->enteredNs), 102ms);
+    EXPECT_TRUE(waited(Duration(holder->leftNs - holder->enteredNs), 100ms));
+    EXPECT_TRUE(waited(Duration(waiter->leftNs - holder->enteredNs), 100ms));
 }
 
 TEST_F(JoqWait, EarlyWakeUpsFromInterruptsAreKept)
@@ -200,6 +276,27 @@ TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
         }
         EXPECT_EQ(waiter->left, 1u);
     }
+    board.call("JOQ_thrDelete", thread);
+}
+
+// No stop or signal ends it, and nothing else tells of a wait that lasts.
+TEST_F(JoqWait, AWaitForAWordThatLastsSaysSoOnce)
+{
+    const Address word = kernelCopy(le32(2));
+    Job waiter = calling("JOQ_wordWaitZero", word);
+    const Address thread = startThread(waiter);
+    sleep(29s);
+    EXPECT_FALSE(board.logged("has waited"));
+    sleep(2s);
+    EXPECT_TRUE(board.logged("joq: probeJob+"));
+    EXPECT_TRUE(board.logged(" [joq_probe] has waited 30 s, and still for 2 users\n"));
+    sleep(60s);
+    EXPECT_EQ(board.logCount("has waited"), 1u);
+    EXPECT_EQ(waiter->left, 0u);
+    for (int i = 0; i < 2; ++i) {
+        board.callInternal("probeCountDown", word);
+    }
+    EXPECT_TRUE(waitUntil([&] { return waiter->left == 1; }));
     board.call("JOQ_thrDelete", thread);
 }
 

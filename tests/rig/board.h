@@ -101,7 +101,8 @@ public:
     // before it measures.
     void settle();
 
-    // Loads tests/**/modules/<module>.c, such as "diagnostics", "logmodule" or "bootpara"; none is there unasked.
+    // Loads tests/**/modules/<module>.c, such as "diagnostics", "logmodule" or "bootpara", or the module of C++ in the
+    // folder tests/**/modules/<module>/, such as "lib_probe"; none is there unasked.
     void provide(const std::string &module, const std::string &parameters = "");
     void provideBootpara(ByteView record);    // the "bootpara" symbol, with these bytes first and zeros after
     int withdraw(const std::string &module);  // 0, or the negative error while something holds it

@@ -5,6 +5,7 @@
 #include <linux/hrtimer.h>
 #include <linux/module.h>
 #include <linux/sched.h>
+#include <linux/slab.h>
 #include <linux/string.h>
 #include <yatrun.h>
 
@@ -86,6 +87,22 @@ void probeHoldStaticMutex(uint32_t ms)
     JOQ_staticMutexLock(&gOuterMutex);
     JOQ_msleep(ms);
     JOQ_staticMutexUnlock(&gOuterMutex);
+}
+
+/* Locks and unlocks a static mutex that lies in an allocation, as it ought not to. */
+int probeLockAllocatedStaticMutex(void)
+{
+    JOQ_StaticMutex *mutex = kzalloc(sizeof(*mutex), GFP_KERNEL);
+
+    if (!mutex)
+        return -ENOMEM;
+    mutex->name = "probe allocated";
+    for (int i = 0; i < 2; i++) {
+        JOQ_staticMutexLock(mutex);
+        JOQ_staticMutexUnlock(mutex);
+    }
+    kfree(mutex);
+    return 0;
 }
 
 /* Counts a word down, and wakes its waiter when that reaches 0. */
