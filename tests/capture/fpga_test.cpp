@@ -160,8 +160,9 @@ TEST_F(Fpga, RegistersOverI2c)
         EXPECT_EQ(fpga->send(fpgaCommand(n), Bytes(80)), -1) << n;
     EXPECT_EQ(fpga->query(fpgaCommand(31), le32(7)), le32(7)) << "an empty slot";
     EXPECT_EQ(fpga->ioctl(fpgaCommand(4), kWildPointer), -1);
-    u32 base = 0;
+    u32 base = 0xEEEEEEEE;
     EXPECT_EQ(board.call("ZEL_getFpgaCfg", out(base)), -1);
+    EXPECT_EQ(base, 0xEEEEEEEE);
 }
 
 TEST_F(Fpga, RegistersOverSpi)
