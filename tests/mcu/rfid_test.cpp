@@ -138,7 +138,7 @@ TEST_F(Rfid, EndlessDataHoldsUpNeitherARequestNorTheUnload)
     module.repeats = true;
     module.emit({tag});
     const Time begin = now();
-    EXPECT_EQ(device->send(command(18), Bytes(32)), -1);
+    EXPECT_EQ(device->refuse(command(18), Bytes(32, 0xEE)), Bytes(32, 0xEE));
     EXPECT_LT(now() - begin, 17s);
     EXPECT_TRUE(board.logged("recv ACK timeout"));
     device.reset();
