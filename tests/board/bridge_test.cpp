@@ -217,8 +217,9 @@ TEST_F(Bridge, Wk2168ProgramsItsLineAndCountsErrors)
     for (const char *refused : {"r 10 0 0", "w 40 0 0 2", "r 5 2 0", "r 5 0 3", "t 0", "t 2"})
         EXPECT_EQ(writeProc("I2C2UART_WK2168", refused), -1) << refused;
 
-    u8 pins = 0;
+    u8 pins = 0xEE;
     EXPECT_EQ(board.call("I2C2UART_readGpioState", out(pins)), -1);
+    EXPECT_EQ(pins, 0xEE);
 }
 
 TEST_F(Bridge, HearsAChannelThatAsksWhileTheOtherHoldsTheLine)
@@ -271,7 +272,14 @@ TEST_F(Bridge, ShowsItsPinsInBothOrders)
     EXPECT_EQ(board.call("I2C2UART_readGpioChgState", out(pins)), 0);
     EXPECT_EQ(pins, 0xc8);
     chip.port().failNext();
-    EXPECT_EQ(Device("zelMisc").send(kGetPins, u8{}), -1);
+    u8 failed = 0xEE;
+    EXPECT_EQ(Device("zelMisc").ioctl(kGetPins, &failed), -1);
+    EXPECT_EQ(failed, 0xEE);
+    for (const char *read : {"I2C2UART_readGpioState", "I2C2UART_readGpioChgState"}) {
+        chip.port().failNext();
+        EXPECT_EQ(board.call(read, out(failed)), -1) << read;
+        EXPECT_EQ(failed, 0xEE) << read;
+    }
 
     writeProc("I2C2UART", "w b");
     EXPECT_EQ(chip.pins, 0x13);

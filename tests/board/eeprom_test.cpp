@@ -114,7 +114,7 @@ TEST_F(Eeprom, RefusesBadRangesAndBuffers)
     for (const auto &[name, size, port] : chips) {
         SCOPED_TRACE(name);
         const Device eeprom(name);
-        Bytes buffer(64);
+        Bytes buffer(64, 0xEE);
         port->clear();
         for (const u32 command : {kRead, kWrite}) {
             for (const auto &[offset, length] : {std::pair{size, 0u}, {size - 1, 2}, {0, size + 1}, {8, ~0u - 3}})
@@ -126,12 +126,14 @@ TEST_F(Eeprom, RefusesBadRangesAndBuffers)
         EXPECT_EQ(eeprom.ioctl(kInfo, kWildPointer), -1);
         EXPECT_EQ(eeprom.ioctl(0x1234), 0);
         EXPECT_EQ(port->count(), 0u);
+        EXPECT_EQ(buffer, Bytes(64, 0xEE)) << "a refused read copies nothing";
 
         board.clearLog();
         EXPECT_EQ(request(eeprom, kRead, 0, kWildPointer, 1), -1);
         EXPECT_TRUE(board.logged("Fail to copy data to user!"));
         port->failNext();
-        EXPECT_EQ(read(eeprom, 0, 1), Bytes());
+        EXPECT_EQ(request(eeprom, kRead, 0, buffer.data(), 16), -1);
+        EXPECT_EQ(buffer, Bytes(64, 0xEE)) << "nothing of a failed read";
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(Power, TellsTheLanguage)
     for (const auto &[cfg, name] : cases) {
         board.configure(ModuleId::Crypt, cfg);
         board.reload();
-        EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, name);
+        EXPECT_EQ(Device("zelMisc").query(kGetLanguage, Bytes(16, 0xEE)), Bytes(16).put(0, ascii(name))) << name;
     }
     EXPECT_TRUE(near(board.pin(130).pulses(false).at(0), 800ms));
 }
@@ -249,7 +249,9 @@ TEST_F(Power, AnUnreadablePinGivesNoStateAndNoLanguage)
         board.configureSection(module, 1, record.size(), record);
         board.load();
         board.pin(pin).failLevel();
-        EXPECT_EQ(Device("zelMisc").send(command, Bytes(64)), -1);
+        Bytes state(64, 0xEE);
+        EXPECT_EQ(Device("zelMisc").ioctl(command, state.data()), -1);
+        EXPECT_EQ(state, Bytes(64, 0xEE));
         board.pin(pin).failLevel(false);
         EXPECT_EQ(Device("zelMisc").send(command, Bytes(64)), 0);
         board.unload();
@@ -259,7 +261,7 @@ TEST_F(Power, AnUnreadablePinGivesNoStateAndNoLanguage)
     board.configure(ModuleId::Crypt, ZEL_CryptCfg{.mode = 1, .level = 1, .gpio = 60});
     board.load();
     board.pin(60).failLevel();
-    EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, std::string()) << "the command succeeds";
+    EXPECT_EQ(Device("zelMisc").query(kGetLanguage, Bytes(16, 0xEE)), Bytes(16)) << "the command succeeds";
     board.pin(60).failLevel(false);
     EXPECT_EQ(Device("zelMisc").query<LanguageInfo>(kGetLanguage).name, std::string("English"));
 }

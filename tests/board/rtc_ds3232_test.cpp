@@ -44,7 +44,7 @@ TEST_F(RtcDs3232, KeepsTheTimeInTwentyFourHours)
     EXPECT_EQ(chip.conversions, 1U);
 
     chip.port().failNth(2);
-    EXPECT_EQ(rtc.send(kReadTime, Time{}), -1);
+    EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
     EXPECT_EQ(board.faults(), std::set<u32>{0x5030001A});
 }
 

@@ -75,7 +75,7 @@ TEST_F(RtcRx8010, ReportsFailedTransfersAndRestartsTheClock)
     const Device rtc("zelRtc");
 
     chip.port().failNth(4);
-    EXPECT_EQ(rtc.send(kReadTime, Time{}), -1);
+    EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
     EXPECT_EQ(board.faults(), std::set<u32>{0x5030001A});
     EXPECT_TRUE(board.logged("Fail to read time!"));
 

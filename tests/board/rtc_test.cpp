@@ -51,7 +51,7 @@ TEST_F(Rtc, AcceptsOnlyRealDates)
 
     board.clearLog();
     chip.setCalendar(hex("00 00 00 01 31 04 24"));
-    EXPECT_EQ(rtc.send(kReadTime, Time{}), -1);
+    EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
     EXPECT_TRUE(board.logged("The time is invalid !"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(Rtc, WithoutAChipTheDeviceExistsAndFails)
     EXPECT_TRUE(board.logged("Can't get the rtc 3 !"));
     EXPECT_TRUE(board.logged("ZEL Driver Initial OK !"));
 
-    EXPECT_EQ(Device("zelRtc").send(kReadTime, Time{}), -1);
+    EXPECT_EQ(Device("zelRtc").refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
     EXPECT_TRUE(board.logged("rtc has trouble!"));
     EXPECT_EQ(readProc("zelRtc"), "RTC_readTime failed !!\n");
 }

@@ -27,7 +27,13 @@ protected:
         return wdt;
     }
 
-    static u32 remaining(const Device &wdt) { return wdt.query(kRemaining, Bytes(16)).as<u32>(); }
+    // The whole record goes out, so a reply that was never written shows as 0xEE.
+    static u32 remaining(const Device &wdt)
+    {
+        const Bytes record = wdt.query(kRemaining, Bytes(16, 0xEE));
+        EXPECT_EQ(record.slice(4), Bytes(12));
+        return record.as<u32>();
+    }
 
     Pin feedPin{65};
 };
@@ -80,7 +86,7 @@ TEST_F(Wdt, UnfedItWarnsThreeTimesMarksTheCrashAndExpires)
     EXPECT_EQ(board.logCount(kWarning), 3U);
 }
 
-TEST_F(Wdt, AFailedFeedOrTimeReadIsNoSuccess)
+TEST_F(Wdt, AFailedFeedFailsButAnUnreadableTimeReadsAsNoneLeft)
 {
     const Device wdt = start(kSoc | kGpio, 8000);
     feedPin.clearHistory();

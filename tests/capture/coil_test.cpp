@@ -28,6 +28,14 @@ protected:
         return Device("zelCoil");
     }
 
+    // An empty queue fails the request and copies nothing out.
+    static void expectNoTrigger(const Device &coil)
+    {
+        Bytes triggers(160, 0xEE);
+        EXPECT_EQ(coil.ioctl(kGetTriggers, triggers.data()), -1);
+        EXPECT_EQ(triggers, Bytes(160, 0xEE));
+    }
+
     // Ends low.
     static void pulses(u32 pin, u32 count)
     {
@@ -76,7 +84,7 @@ TEST_F(Coil, DebouncesABurstIntoOneTrigger)
     pulses(213, 2);
     pulses(212, 1);
     EXPECT_EQ(coil.send(kSetTrigger, words({212, 0, 0, 0})), 0);
-    EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
+    expectNoTrigger(coil);
 }
 
 TEST_F(Coil, LosesNoTriggerUntilTheQueueIsFull)
@@ -88,7 +96,7 @@ TEST_F(Coil, LosesNoTriggerUntilTheQueueIsFull)
         EXPECT_EQ(coil.query(kGetTriggers, Bytes(160)).as<u32>(128), 16U);
 
     const Time before = now();
-    EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
+    expectNoTrigger(coil);
     EXPECT_TRUE(near(now() - before, 1s));
 }
 
@@ -126,7 +134,7 @@ TEST_F(Coil, SixteenPinsDebounceEachOnItsOwnAndAFullQueueLosesTheRest)
         ASSERT_EQ(order, numbers) << round;
         ASSERT_EQ(taken.slice(64, 96), falling + le32(16) + Bytes(28));
     }
-    EXPECT_EQ(coil.send(kGetTriggers, Bytes(160)), -1);
+    expectNoTrigger(coil);
 }
 
 // A pin that cannot be claimed stops the start; one without its interrupt leaves the others theirs.

@@ -115,9 +115,10 @@ TEST_F(FpgaOmu, BadRequestsAndFailedReadsWriteNothing)
 TEST_F(FpgaOmu, DiscoveryIsRepeatedUntilItSucceeds)
 {
     board.load();
-    u32 base = 0;
+    u32 base = 0xEEEEEEEE;
     chip.regs[0x14] = 0xffffffff;
     EXPECT_EQ(board.call("ZEL_getFpgaCfg", out(base)), -1);
+    EXPECT_EQ(base, 0xEEEEEEEE);
     chip.regs[0x14] = 3;
     chip.port().failNth(5);
     EXPECT_EQ(send(4, le32(1)), -1);

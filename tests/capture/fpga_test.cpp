@@ -153,13 +153,16 @@ TEST_F(Fpga, RegistersOverI2c)
     EXPECT_EQ(chip.port().trace(), "w 44 56 78 | r de ad be ef | w 44 56 78 01 02 03 04 | w 40 00 10 00 00 00 ff");
 
     chip.port().failNth(2);
-    EXPECT_EQ(fpga->send(kRead, Bytes(24)), -1);
+    Bytes read = words({0xf45678}) + Bytes(20, 0xEE);
+    EXPECT_EQ(fpga->ioctl(kRead, read.data()), -1);
+    EXPECT_EQ(read, words({0xf45678}) + Bytes(20, 0xEE)) << "nothing of the failed read";
     for (const u32 n : {12, 15, 16, 17, 18, 40, 59, 65})
         EXPECT_EQ(fpga->send(fpgaCommand(n), Bytes(80)), -1) << n;
     EXPECT_EQ(fpga->query(fpgaCommand(31), le32(7)), le32(7)) << "an empty slot";
     EXPECT_EQ(fpga->ioctl(fpgaCommand(4), kWildPointer), -1);
-    u32 base = 0;
+    u32 base = 0xEEEEEEEE;
     EXPECT_EQ(board.call("ZEL_getFpgaCfg", out(base)), -1);
+    EXPECT_EQ(base, 0xEEEEEEEE);
 }
 
 TEST_F(Fpga, RegistersOverSpi)

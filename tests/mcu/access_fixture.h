@@ -67,7 +67,7 @@ protected:
         return device->ioctl(command(number), &request) == 0 ? std::optional(data.slice(0, request.len)) : std::nullopt;
     }
     Bytes version() { return device->query(command(18), Bytes(32)).slice(0, 4); }
-    Bytes key() { return device->query(command(4), Bytes(128)).slice(0, 8); }
+    Bytes key() { return device->query(command(4), Bytes(128, 0xEE)).slice(0, 8); }
     int setLed(u16 led, u16 type, u32 state)
     {
         return board.call("MCU_ledSet", in(Bytes(152).put(0, le16(led)).put(4, le16(type))), state);

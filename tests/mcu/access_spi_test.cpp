@@ -150,15 +150,21 @@ TEST_F(AccessSpi, TurnsTheBatterysReadingIntoALevel)
         EXPECT_EQ(heard(), frames("5a 69 03 40 00 00 06 | 5a 2b 02 00 00 87"));
     }
 
+    // A status that could not be read whole is not copied out in part.
+    const auto failedStatus = [&] {
+        Bytes status(160, 0xEE);
+        EXPECT_EQ(device->ioctl(command(3), status.data()), -1);
+        return status;
+    };
     mcu->answers[43] = {};
-    EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
+    EXPECT_EQ(failedStatus(), Bytes(160, 0xEE));
     EXPECT_TRUE(board.logged("getPowerLinkState fail"));
     mcu->answers[43] = frames("00 01");
     mcu->answers[105] = {};
-    EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
+    EXPECT_EQ(failedStatus(), Bytes(160, 0xEE));
     EXPECT_TRUE(board.logged("): getBatteryAdcValue fail"));
     mcu->answers[105] = frames("41 00 00");
-    EXPECT_EQ(device->send(command(3), Bytes(160)), -1);
+    EXPECT_EQ(failedStatus(), Bytes(160, 0xEE));
     EXPECT_TRUE(board.logged("getBatteryAdcValue not match"));
 }
 

@@ -28,6 +28,12 @@ TEST_P(Access, ACardReachesTheReaderOnceWithEveryByte)
     fitCardReader();
     start();
     const Device reader("zelRfcard");
+    // An empty queue fails the read, which copies nothing out.
+    const auto failedRead = [&reader] {
+        Bytes card(56, 0xEE);
+        EXPECT_EQ(reader.ioctl(0xC0045200, card.data()), -1);
+        return card;
+    };
     const struct {
         u8 type;
         const char *payload;
@@ -45,14 +51,14 @@ TEST_P(Access, ACardReachesTheReaderOnceWithEveryByte)
         const Bytes number = hex(card.number);
         EXPECT_EQ(reader.query(0xC0045200, Bytes(56, 0xEE)),
                   Bytes(56).put(0, words({1, card.kind, number.size()}) + number));
-        EXPECT_EQ(reader.send(0xC0045200, Bytes(56)), -1);
+        EXPECT_EQ(failedRead(), Bytes(56, 0xEE));
     }
 
     // A number that does not fit takes the queue with it.
     say(14, Bytes(13, 1));
     say(14, hex("01 12 34 56 78"));
-    EXPECT_EQ(reader.send(0xC0045200, Bytes(56)), -1);
-    EXPECT_EQ(reader.send(0xC0045200, Bytes(56)), -1);
+    EXPECT_EQ(failedRead(), Bytes(56, 0xEE));
+    EXPECT_EQ(failedRead(), Bytes(56, 0xEE));
     EXPECT_EQ(board.logCount("Buf size is not enough! type:14,len:13 rlen:12"), onSpiLink() ? 1U : 0U);
     EXPECT_EQ(readProc("zelRfcard"), "this module is rf mcu!\n");
 }
@@ -161,8 +167,8 @@ TEST_P(Access, AlarmsAndWiegandCardsComeInAndGoOut)
     EXPECT_EQ(bits, hex("05 01 00 00"));
 
     say(103, hex("00 00 01 0a 0b 0c 0d"));
-    EXPECT_EQ(device->query(command(31), Bytes(56)), Bytes(56).put(8, le32(4) + hex("0a 0b 0c 0d")));
-    EXPECT_EQ(device->query(command(31), Bytes(56)), Bytes(56));
+    EXPECT_EQ(device->query(command(31), Bytes(56, 0xEE)), Bytes(56).put(8, le32(4) + hex("0a 0b 0c 0d")));
+    EXPECT_EQ(device->query(command(31), Bytes(56, 0xEE)), Bytes(56));
 
     EXPECT_EQ(board.call("MCU_setAlarm", in(hex("03 00 00 00"))), 0);
     EXPECT_EQ(device->send(command(32), 0x102), 0);

@@ -56,7 +56,7 @@ TEST_F(AccessTty, ListsAtMostTenModules)
             EXPECT_EQ(device->query(command(34), Bytes(76)), module(i % listed + 1) + Bytes(4));
     }
     mcu->answers[33] = {module(1)};
-    EXPECT_EQ(device->send(command(35), 0), -1);
+    EXPECT_EQ(device->refuse(command(35), 0xEEEEEEEEu), 0xEEEEEEEEu);
 }
 
 TEST_F(AccessTty, SomeProductsTakeNoColourFrames)

@@ -69,7 +69,8 @@ TEST_F(McuAlarmExtension, AFailedReadGivesNothing)
     raw(8, 0x30, {});
     first.versionText = "2.000.0000013.8";
     first.port().failNth(2);  // the reply to the request
-    EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32).put(0, le32(kType))), -1);
+    const Bytes asked = Bytes(32, 0xEE).put(0, words({kType, 0}));
+    EXPECT_EQ(Device("zelMcu").refuse(command(18), asked), asked);
     EXPECT_TRUE(board.logged("MCUI2C_MultAlarmRawRead FAIL!"));
     EXPECT_EQ(version(), hex("02 01 03 08"));
 }

@@ -73,7 +73,7 @@ public:
         describe({onI2c(3, Tw8836::kAddress, 2).put(20, le32(0x1000 | 112))});
     }
     void expectNoTemperature() { EXPECT_EQ(temperature(), std::nullopt); }
-    void expectNoVersion() { EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32)), -1); }
+    void expectNoVersion() { EXPECT_EQ(Device("zelMcu").refuse(command(18), Bytes(32, 0xEE)), Bytes(32, 0xEE)); }
     void expectNoAccess() { EXPECT_EQ(board.call("MCU_openDoor", 0, 1), -1); }
     void expectNoReader() { EXPECT_FALSE(Device::exists("zelRfcard")); }
     void expectNoDisplay() { EXPECT_EQ(board.call("TW8836_setled", 0, 1), -1); }

@@ -138,7 +138,7 @@ TEST_F(Rfid, EndlessDataHoldsUpNeitherARequestNorTheUnload)
     module.repeats = true;
     module.emit({tag});
     const Time begin = now();
-    EXPECT_EQ(device->send(command(18), Bytes(32)), -1);
+    EXPECT_EQ(device->refuse(command(18), Bytes(32, 0xEE)), Bytes(32, 0xEE));
     EXPECT_LT(now() - begin, 17s);
     EXPECT_TRUE(board.logged("recv ACK timeout"));
     device.reset();
@@ -161,10 +161,12 @@ TEST_F(Rfid, AFailedTransferFailsTheRequestWithNothingOfTheLastReply)
     for (const auto &[nth, line] : {std::pair{1, "Fail to send data!"}, {2, "Fail to recv!"}}) {
         board.clearLog();
         module.port().failNth(nth);
+        Bytes version(32, 0xEE);
         const Time begin = now();
-        EXPECT_EQ(device->send(command(18), Bytes(32)), -1) << line;
+        EXPECT_EQ(device->ioctl(command(18), version.data()), -1) << line;
         EXPECT_LT(now() - begin, 1s) << "no wait for a reply";
         EXPECT_TRUE(board.logged(line));
+        EXPECT_EQ(version, Bytes(32, 0xEE)) << line;
     }
     EXPECT_EQ(versionText(), "RFID 1.2");
 }

@@ -77,7 +77,7 @@ TEST_F(McuUart, ReportsWhatTheRepliesHold)
         EXPECT_EQ(mcu.query(command(18), Bytes(32)), Bytes(32).put(0, hex(version)));
     }
     chip.answers[19] = hex("01 02 03 04 05");
-    EXPECT_EQ(mcu.send(command(18), Bytes(32)), -1);
+    EXPECT_EQ(mcu.refuse(command(18), Bytes(32, 0xEE)), Bytes(32, 0xEE));
     EXPECT_TRUE(board.logged("mcu ver format error"));
 }
 

@@ -26,6 +26,13 @@ protected:
         return answer.value;
     }
 
+    // A failed read copies nothing out, not even the zeroed record of a success.
+    static void expectRefused(const Device &adc, u32 command, u32 channel = 0)
+    {
+        const Bytes request = Bytes(32, 0xEE).put(4, le32(channel));
+        EXPECT_EQ(adc.refuse(command, request), request) << std::hex << command << " " << channel;
+    }
+
     void expectMeanings(u32 command, std::initializer_list<std::pair<u32, u32>> cases)
     {
         const Device adc("zelAdc");
@@ -58,7 +65,7 @@ TEST_F(AdcClass, TurnsReadingsIntoStatesAndKeys)
     const Device adc("zelAdc");
     board.soc.fail(Soc::Op::AdcRead);
     for (const u32 command : {kState, kKey, kValue, kNamed})
-        EXPECT_EQ(adc.send(command, AdcValueParam{}), -1) << "0 would be a valid state and key";
+        expectRefused(adc, command);  // 0 would be a valid state and key
 }
 
 TEST_F(AdcClass, TakesAPinForAVoltage)
@@ -73,7 +80,7 @@ TEST_F(AdcClass, TakesAPinForAVoltage)
     EXPECT_EQ(adc.query(kNamed, AdcValueParam{77}).value, 77u);
 
     board.pin(20).failLevel();
-    EXPECT_EQ(adc.send(kState, AdcValueParam{}), -1) << "0 would be a valid state";
+    expectRefused(adc, kState);  // 0 would be a valid state
     EXPECT_TRUE(board.logged("VEM_gpioGetLevel 4116 failed!"));
     board.pin(20).failLevel(false);
 
@@ -110,11 +117,11 @@ TEST_F(AdcClass, ServesSeveralChannelsWhileOpen)
     EXPECT_EQ(read(adc, kNamed, 2), 0xfedcu);
     EXPECT_EQ(chip.port().trace(), "w 01 04 83 | w 00 r fe dc");
     chip.port().failNext();
-    EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = 2}), -1);
+    expectRefused(adc, kNamed, 2);
     EXPECT_TRUE(board.logged("Fail to read ADS111X"));
-    EXPECT_EQ(adc.send(kState, AdcValueParam{.channel = 0}), -1);
-    EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = 3}), -1);
-    EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = ~0U}), -1);
+    expectRefused(adc, kState);
+    expectRefused(adc, kNamed, 3);
+    expectRefused(adc, kNamed, ~0U);
     EXPECT_EQ(adc.ioctl(kNamed, kWildPointer), -1);
     adc.close();
     EXPECT_FALSE(board.soc.adc(5).running);
@@ -143,10 +150,10 @@ TEST_F(AdcClass, ReadsCurrentLoopsThroughAnAds7830)
     u32 channel = 0;
     for (const u32 expected : {0, 49, 50, 246, 247, 128, 49, 247})
         EXPECT_EQ(read(adc, kNamed, channel++), expected);
-    EXPECT_EQ(adc.send(kNamed, AdcValueParam{.channel = 8}), -1);
+    expectRefused(adc, kNamed, 8);
     EXPECT_EQ(read(adc, kValue), 0xf7f7f7f7u) << "the last input stays selected";
     chip.port().failNth(2);
-    EXPECT_EQ(adc.send(kNamed, AdcValueParam{}), -1);
+    expectRefused(adc, kNamed);
 }
 
 TEST_F(AdcClass, OpensWhatPrecedesAnUnservedChannelOnceAndUntilTheUnload)
@@ -154,7 +161,7 @@ TEST_F(AdcClass, OpensWhatPrecedesAnUnservedChannelOnceAndUntilTheUnload)
     load({{.adcId = 1, .type = 4}, {.type = 6}, {.adcId = 2, .type = 4}});
     EXPECT_EQ(Device::tryOpen("zelAdc"), 0);
     const auto held = Board::resources();
-    EXPECT_EQ(Device("zelAdc").send(kNamed, AdcValueParam{.channel = 2}), -1);
+    expectRefused(Device("zelAdc"), kNamed, 2);
     EXPECT_EQ(Board::resources(), held);
     EXPECT_TRUE(board.soc.adc(1).running);
     board.unload();

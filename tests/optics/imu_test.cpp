@@ -163,7 +163,7 @@ TEST_F(ImuMpu6500, SamplesByTimerWithoutAPinAndFailsReadsUntilItHasFive)
     load();
     const Device imu("zelIMU");
     const Time start = now();
-    EXPECT_EQ(imu.send(kReadRaw, rawRequest(kGyro)), -1);
+    EXPECT_EQ(imu.refuse(kReadRaw, rawRequest(kGyro)), rawRequest(kGyro));
     EXPECT_TRUE(near(now() - start, 1s));
     sleep(2500ms);
     EXPECT_EQ(imu.send(kReadRaw, rawRequest(kAccel)), 0);
@@ -330,7 +330,7 @@ TEST_F(ImuBma421, GivesOneUnsignedSampleAndSetsTheChipUpAgainAfterAnEmptyOne)
     EXPECT_EQ(chip.port().trace(), "w 03 r 00 | w 12 r 40 00 c0 ff 3f 80");
 
     chip.port().failNth(2);
-    EXPECT_EQ(imu.send(kReadRaw, rawRequest(kAccel)), -1);
+    EXPECT_EQ(imu.refuse(kReadRaw, rawRequest(kAccel)), rawRequest(kAccel));
     chip.regs.put(0x12, hex("3f 00 00 00 00 00"));
     EXPECT_EQ(imu.query(kReadRaw, rawRequest(kAccel)).slice(68, 6), Bytes(6));
     EXPECT_EQ(chip.port().writes(), settings);

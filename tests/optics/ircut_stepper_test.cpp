@@ -77,7 +77,7 @@ TEST_F(IrcutDrv8835, ReachesEachPlaceFromEitherSideOfTheDetector)
             expectMove(motor, start, mode, place);
     }
     EXPECT_EQ(motor.steps.size(), 100u + 40u);
-    EXPECT_EQ(device->query<s32>(kGetStatus), 0);
+    EXPECT_EQ(device->query<s32>(kGetStatus, 7), 0);
     for (u32 pin = 16; pin < 20; ++pin)
         EXPECT_TRUE(board.pin(pin).level());
 }

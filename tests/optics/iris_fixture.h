@@ -40,7 +40,7 @@ protected:
 
     int adjustDc(s8 value) const { return device->send(kAdjustDc, value); }
     int request(u32 command, s32 value) const { return device->send(command, le32(value) + Bytes(28)); }
-    u32 get(u32 command) const { return device->query<u32>(command); }
+    u32 get(u32 command) const { return device->query<u32>(command, 0xEEEEEEEE); }
     u32 duty(u32 channel = 0) { return board.pwm(channel).state().duty(); }
 
     std::optional<Device> device;

@@ -1,4 +1,6 @@
 // The iris class: its devices, its commands, and the entries whose kind is found out at run time.
+#include <vem.h>
+
 #include "tests/core/video_fixture.h"
 #include "tests/optics/iris_fixture.h"
 
@@ -33,7 +35,7 @@ protected:
         return {peek<u32>(block + 72), peek<u8>(block + 31)};
     }
 
-    Bytes record() { return device->query(kGetCfg, Bytes(160)); }
+    Bytes record() { return device->query(kGetCfg, Bytes(160, 0xEE)); }
 };
 
 TEST_F(Iris, SkipsBadEntriesAndKeepsTheIndexesOfTheOthers)
@@ -117,11 +119,13 @@ TEST_F(Iris, TheProbeFindsAPIrisAndTellsTheVideoInput)
 TEST_F(Iris, TheProbeGoesOnWhenItsPinsDriveCannotBeSet)
 {
     giveCaps(0x101);
-    board.soc.fail(Soc::Op::PinDrive);
+    ASSERT_EQ(board.call("VEM_gpioSetAttribute", kA, in(VEM_GpioAttribute{3, {}})), 0);
+    board.soc.fail(Soc::Op::PinDrive, 1);
     open(probedEntry(0));
     EXPECT_TRUE(board.logged("Fail to set gpio drive cap"));
     EXPECT_EQ(record(), entry({4, 4, 11, 12, 13, 14, 15, 16}));
-    EXPECT_EQ(board.pin(kA).driveStrength(), 0u);
+    EXPECT_EQ(board.pin(kA).driveStrength(), 3u) << "as it was before the probe";
+    EXPECT_TRUE(near(board.pin(kA).pulses(true).at(0), 51ms));
 }
 
 TEST_F(Iris, TheProbeGivesADcIrisItsDrive)

@@ -32,8 +32,9 @@ TEST_F(Ldr, ClassifiesByItsThresholdSet)
     EXPECT_TRUE(board.logged("value = 3cd9e122"));
 
     board.soc.fail(Soc::Op::AdcRead);
-    EXPECT_EQ(ldr.send(kState, LdrParam{}), -1);
-    EXPECT_EQ(ldr.send(kValue, LdrParam{}), -1);
+    const Bytes first = Bytes(128, 0xEE).put(0, le32(0));
+    EXPECT_EQ(ldr.refuse(kState, first), first);
+    EXPECT_EQ(ldr.refuse(kValue, first), first);
 }
 
 TEST_F(Ldr, SkipsASensorThatFailsAndKeepsOneWithoutADriver)
@@ -46,10 +47,10 @@ TEST_F(Ldr, SkipsASensorThatFailsAndKeepsOneWithoutADriver)
     const Device ldr("zelLdr");
 
     EXPECT_EQ(ldr.query(kInfo, Bytes(384)), Bytes(384).put(0, hex("02 00 00 00 03 02")).put(36, hex("00 01")));
-    EXPECT_EQ(ldr.send(kState, LdrParam{0}), -1);
+    EXPECT_EQ(ldr.refuse(kState, Bytes(128, 0xEE).put(0, le32(0))), Bytes(128, 0xEE).put(0, le32(0)));
     EXPECT_TRUE(board.logged("ldrDrvType 3 OpGetState is null!"));
     EXPECT_EQ(ldr.query(kValue, LdrParam{1}).value, 99u);
-    EXPECT_EQ(ldr.send(kValue, LdrParam{2}), -1);
+    EXPECT_EQ(ldr.refuse(kValue, Bytes(128, 0xEE).put(0, le32(2))), Bytes(128, 0xEE).put(0, le32(2)));
     EXPECT_TRUE(board.logged("chId = 2, ldrCnt = 2"));
 }
 

@@ -23,7 +23,7 @@ TEST_F(Rain, ReadsTheSensorOnceForEachRequest)
     EXPECT_EQ(sensor.port().trace(), "r 92 34 56");
 
     sensor.port().failNext();
-    EXPECT_EQ(rain.send(kRead, Bytes(16)), -1);
+    EXPECT_EQ(rain.refuse(kRead, Bytes(16, 0xee)), Bytes(16, 0xee));
     EXPECT_EQ(rain.ioctl(kRead, kWildPointer), -1);
     EXPECT_EQ(rain.send(kRead, Bytes(16)), 0);
 }

@@ -57,11 +57,14 @@ TEST_F(VemSoc, AFailedStartIsNotStoppedAndAFailedStopIsTriedAgain)
     EXPECT_EQ(board.call("VEM_adcDelete", last), -EIO);
 }
 
-// What a failing operation would have set or handed out stays as it was.
+// What a failing operation would have set or handed out stays as it was. Each starts from a value that is neither
+// zero nor what the call asks for, so that an untouched record tells itself apart from one that was cleared.
 TEST_F(VemSoc, TheSocsFailuresReachTheCaller)
 {
-    uintptr_t bank = 0;
-    u32 bit = 0;
+    ASSERT_EQ(board.call("VEM_pinmuxSetVal", 9, in(VEM_PinmuxValue{2, 0x40})), 0);
+    ASSERT_EQ(board.call("VEM_gpioSetAttribute", 9, in(VEM_GpioAttribute{3, {}})), 0);
+    uintptr_t bank = 0xEEEEEEEE;
+    u32 bit = 0xEEEEEEEE;
     u32 remaining = 0xEEEEEEEE;
     const struct {
         Soc::Op op;
@@ -72,14 +75,16 @@ TEST_F(VemSoc, TheSocsFailuresReachTheCaller)
          [&] {
              return board.call("VEM_pinmuxSetVal", 9, in(VEM_PinmuxValue{3, 0x120}));
          },
-         [&] { return !board.pin(9).mux(); }},
+         [&] {
+             return board.pin(9).mux() == PinMux{2, 0x40};
+         }},
         {Soc::Op::PinDrive,
          [&] {
              return board.call("VEM_gpioSetAttribute", 9, in(VEM_GpioAttribute{5, {}}));
          },
-         [&] { return board.pin(9).driveStrength() == 0; }},
+         [&] { return board.pin(9).driveStrength() == 3; }},
         {Soc::Op::GetBank, [&] { return board.call("VEM_gpioGetDataRegAndIndex", 9, out(bank), out(bit)); },
-         [&] { return bank == 0 && bit == 0; }},
+         [&] { return bank == 0xEEEEEEEE && bit == 0xEEEEEEEE; }},
         {Soc::Op::WatchdogRemaining, [&] { return board.call("VEM_watchdogGetRemainingTime", out(remaining)); },
          [&] { return remaining == 0xEEEEEEEE; }},
     };

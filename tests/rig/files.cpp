@@ -70,6 +70,14 @@ void Device::demandSuccess(u32 command, int result) const
     }
 }
 
+void Device::demandFailure(u32 command, int result) const
+{
+    if (result != -1) {
+        throw std::runtime_error(path + ": ioctl [" + toHex(be32(command)) + "] returned " + std::to_string(result) +
+                                 ", not -1");
+    }
+}
+
 int Device::read(void *buffer, size_t length) const
 {
     const Unlocked unlocked;

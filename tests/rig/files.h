@@ -46,6 +46,15 @@ public:
         return value;
     }
 
+    // For a request that must fail with -1: what the driver left in the copy, which it should not have touched, so
+    // fill it first: EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE)). Throws on another result.
+    template <typename T>
+    T refuse(u32 command, T value) const
+    {
+        demandFailure(command, ioctl(command, memoryOf(value).data()));
+        return value;
+    }
+
     int read(void *buffer, size_t length) const;
     [[nodiscard]] Bytes read(size_t length) const;  // as many as came; throws on an error
     int write(const void *buffer, size_t length) const;
@@ -57,6 +66,7 @@ public:
 
 private:
     void demandSuccess(u32 command, int result) const;
+    void demandFailure(u32 command, int result) const;
 
     std::string path;
     int descriptor = -1;
