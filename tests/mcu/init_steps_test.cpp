@@ -6,6 +6,7 @@
 #include "tests/chips/rfid_module.h"
 #include "tests/chips/tw8836.h"
 #include "tests/mcu/access_fixture.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {
@@ -24,21 +25,21 @@ public:
     }
 
     // Loads with each allocation failing in turn, until a load fails none or `enough` says so after a load.
-    void failEachAllocation(const std::function<bool()> &enough)
+    void loadFailingEach(const std::function<bool()> &enough)
     {
-        for (u32 nth = 1;; ++nth) {
-            SCOPED_TRACE("allocation " + std::to_string(nth));
-            board.clearLog();
-            board.failAllocation(nth);
-            board.load();
-            if (!board.allocationFailed())
-                break;
-            const bool done = enough();
-            board.unload();
-            if (done)
-                break;
-        }
-        board.failAllocation(0);
+        failEachAllocation(
+            board,
+            [&] {
+                board.clearLog();
+                board.load();
+                return 0;
+            },
+            [&](const FailedRun &run) {
+                SCOPED_TRACE("allocation " + std::to_string(run.nth));
+                const bool done = enough();
+                board.unload();
+                return !done;
+            });
     }
 
     void fitMcu() { describe({descriptor(7, 0)}); }
@@ -108,7 +109,7 @@ TEST_P(OwnSteps, TheDeviceIsNeededAndTheProcFileIsNot)
 
     u32 withoutDevice = 0;
     u32 withoutProcFile = 0;
-    failEachAllocation([&] {
+    loadFailingEach([&] {
         if (loggedBy(steps.init, steps.deviceFailure)) {
             ++withoutDevice;
             EXPECT_FALSE(Device::exists(steps.device) || procExists(steps.device));
@@ -162,7 +163,7 @@ TEST_P(OwnThreads, ALinkWithoutItsThreadDoesNotOpen)
     (this->*link.fit)();
 
     bool met = false;
-    failEachAllocation([&] {
+    loadFailingEach([&] {
         met = board.logged(link.threadFailure);
         if (met) {
             EXPECT_TRUE(board.logged(link.openFailure));
