@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -89,98 +90,103 @@ inline bool isSilentByDesign(std::string_view init, const char *kind)
     });
 }
 
-// Each allocation and handle of a start fails in turn. A start that fails logs why and leaves nothing, and none fails
-// for a step that it may do without. One that goes on logs one of its tolerated lines, or at least an error or a
-// warning that a whole start does not, unless the step that it did without is listed in kSilentSteps.
+// The functions' results, or'ed.
+inline int callAll(Board &board, std::string_view functions)
+{
+    int result = 0;
+    std::istringstream names{std::string(functions)};
+    for (std::string name; names >> name;)
+        result |= board.callInternal(name);
+    return result;
+}
+
+// The kinds of handle of which fewer are live than after a whole start, joined by commas.
+inline std::string lackingKind(const std::map<std::string, int> &whole)
+{
+    std::string kinds;
+    for (const auto &[kind, count] : Board::resources()) {
+        if (count < whole.at(kind))
+            kinds += (kinds.empty() ? "" : ",") + kind;
+    }
+    return kinds;
+}
+
+// Each allocation and handle of a start fails in turn, with the driver loaded. A start that fails logs why and leaves
+// nothing, and none fails for a step that it may do without. One that goes on logs one of its tolerated lines, or at
+// least an error or a warning that a whole start does not, unless the step that it did without is listed in
+// kSilentSteps.
+inline void sweepStart(Board &board, const Start &start)
+{
+    SCOPED_TRACE(start.init);
+    ASSERT_EQ(callAll(board, start.exit), 0);
+    const auto idle = Board::resources();
+
+    // What a start says when nothing fails, and what it holds.
+    board.clearLog();
+    ASSERT_EQ(callAll(board, start.init), 0);
+    const std::set<std::string> usual = problemsIn(board.log());
+    const auto whole = Board::resources();
+    if (start.check)
+        start.check(true);
+    ASSERT_EQ(callAll(board, start.exit), 0);
+
+    const auto logged = [&](const std::vector<std::string> &lines) {
+        const auto found = std::ranges::find_if(lines, [&](const std::string &line) { return board.logged(line); });
+        return found == lines.end() ? std::string() : *found;
+    };
+    // A chip's start that went before the class's keeps what it made until its exit.
+    const bool withChips = std::string_view(start.init).find(' ') != std::string_view::npos;
+    std::set<std::string> seen;
+    const auto ended = failEachAllocation(
+        board,
+        [&] {
+            board.clearLog();
+            return callAll(board, start.init);
+        },
+        [&](const FailedRun &run) {
+            const std::string fatal = logged(start.fatal), tolerated = logged(start.tolerated);
+            seen.insert({fatal, tolerated});
+            std::set<std::string> news;
+            std::ranges::set_difference(problemsIn(board.log()), usual, std::inserter(news, news.end()));
+            SCOPED_TRACE("allocation " + std::to_string(run.nth) + ": " + fatal + tolerated);
+            if (run.result != 0) {
+                EXPECT_EQ(run.result, -1);
+                EXPECT_EQ(tolerated, "");
+                EXPECT_TRUE(!news.empty() || isSilentByDesign(start.init, nullptr))
+                    << "the start failed without a word";
+                EXPECT_FALSE(start.device && Device::exists(start.device));
+                EXPECT_FALSE(start.proc && fileExists(start.proc));
+            } else {
+                EXPECT_EQ(fatal, "");
+                EXPECT_TRUE(!start.device || Device::exists(start.device));
+                if (tolerated.empty() && news.empty()) {
+                    const std::string lacking = lackingKind(whole);
+                    EXPECT_TRUE(isSilentByDesign(start.init, lacking.c_str()))
+                        << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking)
+                        << " and said nothing";
+                }
+            }
+            if (start.check)
+                start.check(run.result == 0);
+            if (!withChips) {
+                EXPECT_TRUE(run.result == 0 || Board::resources() == idle) << "a failed start left handles";
+            }
+            EXPECT_EQ(callAll(board, start.exit), 0);
+            EXPECT_EQ(Board::resources(), idle);
+            return run.nth < 100;
+        });
+    EXPECT_EQ(ended, 0) << "the start still made allocations after the last one failed";
+    EXPECT_TRUE(!ended || !start.device || Device::exists(start.device));
+    for (const auto *lines : {&start.fatal, &start.tolerated}) {
+        for (const std::string &line : *lines)
+            EXPECT_TRUE(seen.contains(line)) << line;
+    }
+}
+
+// For the tables that call sweep() once for each start of a loaded board.
 class StepsOfAStart : public BoardTest {
 protected:
-    void sweep(const Start &start)
-    {
-        SCOPED_TRACE(start.init);
-        ASSERT_EQ(callAll(start.exit), 0);
-        const auto idle = Board::resources();
-
-        // What a start says when nothing fails, and what it holds.
-        board.clearLog();
-        ASSERT_EQ(callAll(start.init), 0);
-        const std::set<std::string> usual = problemsIn(board.log());
-        const auto whole = Board::resources();
-        if (start.check)
-            start.check(true);
-        ASSERT_EQ(callAll(start.exit), 0);
-
-        const auto logged = [&](const std::vector<std::string> &lines) {
-            const auto found = std::ranges::find_if(lines, [&](const std::string &line) { return board.logged(line); });
-            return found == lines.end() ? std::string() : *found;
-        };
-        std::set<std::string> seen;
-        const auto ended = failEachAllocation(
-            board,
-            [&] {
-                board.clearLog();
-                return callAll(start.init);
-            },
-            [&](const FailedRun &run) {
-                const std::string fatal = logged(start.fatal), tolerated = logged(start.tolerated);
-                seen.insert({fatal, tolerated});
-                std::set<std::string> news;
-                std::ranges::set_difference(problemsIn(board.log()), usual, std::inserter(news, news.end()));
-                SCOPED_TRACE("allocation " + std::to_string(run.nth) + ": " + fatal + tolerated);
-                if (run.result != 0) {
-                    EXPECT_EQ(run.result, -1);
-                    EXPECT_EQ(tolerated, "");
-                    EXPECT_TRUE(!news.empty() || isSilentByDesign(start.init, nullptr))
-                        << "the start failed without a word";
-                    EXPECT_FALSE(start.device && Device::exists(start.device));
-                    EXPECT_FALSE(start.proc && fileExists(start.proc));
-                } else {
-                    EXPECT_EQ(fatal, "");
-                    EXPECT_TRUE(!start.device || Device::exists(start.device));
-                    if (tolerated.empty() && news.empty()) {
-                        const std::string lacking = lackingKind(whole);
-                        EXPECT_TRUE(isSilentByDesign(start.init, lacking.c_str()))
-                            << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking)
-                            << " and said nothing";
-                    }
-                }
-                if (start.check)
-                    start.check(run.result == 0);
-                // A chip's start that went before keeps what it made until its exit.
-                if (run.result == 0 || std::string_view(start.exit).find(' ') != std::string_view::npos) {
-                    EXPECT_EQ(callAll(start.exit), 0);
-                }
-                EXPECT_EQ(Board::resources(), idle);
-                return run.nth < 100;
-            });
-        EXPECT_EQ(ended, 0) << "the start still made allocations after the last one failed";
-        EXPECT_TRUE(!ended || !start.device || Device::exists(start.device));
-        for (const auto *lines : {&start.fatal, &start.tolerated}) {
-            for (const std::string &line : *lines)
-                EXPECT_TRUE(seen.contains(line)) << line;
-        }
-    }
-
-private:
-    // The functions' results, or'ed.
-    int callAll(std::string_view functions)
-    {
-        int result = 0;
-        std::istringstream names{std::string(functions)};
-        for (std::string name; names >> name;)
-            result |= board.callInternal(name);
-        return result;
-    }
-
-    // The kinds of handle of which fewer are live than after a whole start, joined by commas.
-    static std::string lackingKind(const std::map<std::string, int> &whole)
-    {
-        std::string kinds;
-        for (const auto &[kind, count] : Board::resources()) {
-            if (count < whole.at(kind))
-                kinds += (kinds.empty() ? "" : ",") + kind;
-        }
-        return kinds;
-    }
+    void sweep(const Start &start) { sweepStart(board, start); }
 };
 
 }  // namespace rig
