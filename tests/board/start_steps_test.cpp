@@ -1,9 +1,13 @@
 // Each step of a board class's start that can run out of memory or handles.
+#include <zel/eeprom.h>
+#include <zel/modem.h>
+#include <zel/reset.h>
 #include <zel/rtc.h>
 #include <zel/switch.h>
 #include <zel/uart_bridge.h>
 #include <zel/wdt.h>
 
+#include "tests/chips/eeproms.h"
 #include "tests/chips/ethernet_switch.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/chips/uart_bridges.h"
@@ -230,6 +234,33 @@ public:
                     }
                 }};
     }
+
+    // A chip on each bus; one that does not start leaves the other running.
+    void fitEeprom()
+    {
+        board.attach<Cat24c256>(5, 0x54);
+        board.attach<Gt25c64>(2, 1);
+        board.configure(zel::ModuleId::Eeprom,
+                        std::vector<ZEL_EepromCfg>{
+                            {.eepromId = 0, .i2c = {5, 1, 0x54}, .pageSize = 64, .pageCount = 512},
+                            {.eepromId = 1, .pageSize = 32, .pageCount = 256, .spi = {2, 1, 8, 1000000, 0}}});
+    }
+    Start eeprom() { return {"ZEL_eepromInit", "ZEL_eepromExit", nullptr, nullptr, {}, {}, {}, true}; }
+
+    void fitModem() { board.configure(zel::ModuleId::Modem, ZEL_3gCfg{{{130, 1, 131, 1}, {0xffff, 0, 0xffff}}}); }
+    Start modem() { return {"ZEL_3gInit", "ZEL_3gExit", nullptr, nullptr, {}, {}}; }
+
+    void fitReset() { board.configure(zel::ModuleId::ResetSystem, ZEL_RstSysCfg{ZEL_REBOOT_PIN, 0xFFFF}); }
+    // Without its mutex it fails, but keeps its pins parked.
+    Start reset() { return {"ZEL_rebootInit", "ZEL_rebootExit", nullptr, nullptr, {}, {}, {}, true}; }
+
+    // On a pin, and on a PWM channel.
+    void fitBeepOnPin()
+    {
+        board.configureSection(zel::ModuleId::Beep, 1, 200, Bytes(200).put(0, le16(0x1000 | 90) + le16(0)));
+    }
+    void fitBeepOnPwm() { board.configureSection(zel::ModuleId::Beep, 1, 200, Bytes(200).put(4, words({1, 3, 0, 1}))); }
+    Start beep() { return {"ZEL_beepInit", "ZEL_beepExit", nullptr, "/proc/joq_root/zel/Beep", {}, {}}; }
 };
 
 const Steps kClasses[] = {
@@ -242,6 +273,11 @@ const Steps kClasses[] = {
     {"Wk2168", &BoardSteps::fitBridge<Wk2168>, &BoardSteps::wk2168},
     {"Led", &BoardSteps::fitLed, &BoardSteps::led},
     {"LedEx", &BoardSteps::fitLedEx, &BoardSteps::ledEx},
+    {"Eeprom", &BoardSteps::fitEeprom, &BoardSteps::eeprom},
+    {"Modem", &BoardSteps::fitModem, &BoardSteps::modem},
+    {"Reset", &BoardSteps::fitReset, &BoardSteps::reset},
+    {"BeepOnPin", &BoardSteps::fitBeepOnPin, &BoardSteps::beep},
+    {"BeepOnPwm", &BoardSteps::fitBeepOnPwm, &BoardSteps::beep},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, BoardSteps, testing::ValuesIn(kClasses),

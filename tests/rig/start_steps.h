@@ -66,6 +66,8 @@ struct Start {
     std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
     // What else must hold after each start, whether it succeeded or not.
     std::function<void(bool started)> check = {};
+    // A start that fails keeps what it made until its exit, as a class does whose parts start one by one.
+    bool keepsWhatItMade = false;
 };
 
 // The steps whose failure is not logged: the start, the kind of handle that it goes on without (Board::resources()),
@@ -134,8 +136,8 @@ inline void sweepStart(Board &board, const Start &start)
         const auto found = std::ranges::find_if(lines, [&](const std::string &line) { return board.logged(line); });
         return found == lines.end() ? std::string() : *found;
     };
-    // A chip's start that went before the class's keeps what it made until its exit.
-    const bool withChips = std::string_view(start.init).find(' ') != std::string_view::npos;
+    // So does a chip's start that went before the class's.
+    const bool keeps = start.keepsWhatItMade || std::string_view(start.init).find(' ') != std::string_view::npos;
     std::set<std::string> seen;
     const auto ended = failEachAllocation(
         board,
@@ -168,7 +170,7 @@ inline void sweepStart(Board &board, const Start &start)
             }
             if (start.check)
                 start.check(run.result == 0);
-            if (!withChips) {
+            if (!keeps) {
                 EXPECT_TRUE(run.result == 0 || Board::resources() == idle) << "a failed start left handles";
             }
             EXPECT_EQ(callAll(board, start.exit), 0);
