@@ -1,6 +1,7 @@
 // Each step of a board class's start that can run out of memory or handles.
 #include <zel/eeprom.h>
 #include <zel/modem.h>
+#include <zel/power.h>
 #include <zel/reset.h>
 #include <zel/rtc.h>
 #include <zel/switch.h>
@@ -261,6 +262,39 @@ public:
     }
     void fitBeepOnPwm() { board.configureSection(zel::ModuleId::Beep, 1, 200, Bytes(200).put(4, words({1, 3, 0, 1}))); }
     Start beep() { return {"ZEL_beepInit", "ZEL_beepExit", nullptr, "/proc/joq_root/zel/Beep", {}, {}}; }
+
+    // An input and an output.
+    void fitAlarm()
+    {
+        board.configure(zel::ModuleId::Alarm, Bytes(836)
+                                                  .put(0, Bytes(128, 0xFF))
+                                                  .put(516, Bytes(64, 0xFF))
+                                                  .put(0, le16(100))
+                                                  .put(128, le16(0))
+                                                  .put(256, le32(1))
+                                                  .put(64, le16(101))
+                                                  .put(192, le16(1))
+                                                  .put(384, le32(1)));
+    }
+    // What was set up before a failure goes on working.
+    Start alarm() { return {"ZEL_alarmInit", "ZEL_alarmExit", nullptr, nullptr, {}, {}, {}, true}; }
+
+    void fitPowerBack() { board.configure(zel::ModuleId::PowerBack, ZEL_PowerBackCfg{131, 1}); }
+    Start powerBack() { return {"ZEL_powerBackInit", "ZEL_powerBackExit", nullptr, nullptr, {}, {}}; }
+
+    void fitShutDown()
+    {
+        board.configure(zel::ModuleId::ShutDown, ZEL_ShutDownCfg{.type = 0, .backend = {.pin = {130, 0}}});
+    }
+    Start shutDown()
+    {
+        return {"ZEL_shutDownByGpioInit ZEL_shutDownInit",
+                "ZEL_shutDownExit ZEL_shutDownByGpioExit",
+                nullptr,
+                nullptr,
+                {},
+                {}};
+    }
 };
 
 const Steps kClasses[] = {
@@ -278,6 +312,9 @@ const Steps kClasses[] = {
     {"Reset", &BoardSteps::fitReset, &BoardSteps::reset},
     {"BeepOnPin", &BoardSteps::fitBeepOnPin, &BoardSteps::beep},
     {"BeepOnPwm", &BoardSteps::fitBeepOnPwm, &BoardSteps::beep},
+    {"Alarm", &BoardSteps::fitAlarm, &BoardSteps::alarm},
+    {"PowerBack", &BoardSteps::fitPowerBack, &BoardSteps::powerBack},
+    {"ShutDown", &BoardSteps::fitShutDown, &BoardSteps::shutDown},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, BoardSteps, testing::ValuesIn(kClasses),
