@@ -1,4 +1,6 @@
 // Each step of a board class's start that can run out of memory or handles.
+#include <zel/amplifier.h>
+#include <zel/crypt.h>
 #include <zel/eeprom.h>
 #include <zel/modem.h>
 #include <zel/power.h>
@@ -6,7 +8,9 @@
 #include <zel/rtc.h>
 #include <zel/switch.h>
 #include <zel/uart_bridge.h>
+#include <zel/usb_power.h>
 #include <zel/wdt.h>
+#include <zel/wifi.h>
 
 #include "tests/chips/eeproms.h"
 #include "tests/chips/ethernet_switch.h"
@@ -295,6 +299,24 @@ public:
                 {},
                 {}};
     }
+
+    void fitPa()
+    {
+        board.configure(zel::ModuleId::Pa, ZEL_PaCfg{.gpio = 130, .pulseCount = 3, .delay = 2500, .onLevel = 1});
+    }
+    Start pa() { return {"ZEL_paInit", "ZEL_paDeinit", nullptr, nullptr, {}, {}}; }
+
+    void fitCrypt() { board.configure(zel::ModuleId::Crypt, ZEL_CryptCfg{.mode = 1, .level = 1, .gpio = 60}); }
+    Start crypt() { return {"ZEL_cryptInit", "ZEL_cryptExit", nullptr, nullptr, {}, {}}; }
+
+    void fitUsbDev()
+    {
+        board.configure(zel::ModuleId::UsbDev, ZEL_UsbDevCfg{.by = {.list = {{130, 131, 0xFFFF}, {1, 2}}}, .mode = 2});
+    }
+    Start usbDev() { return {"ZEL_UsbDevInit", "ZEL_UsbDevExit", nullptr, nullptr, {}, {}}; }
+
+    void fitWifi() { board.configure(zel::ModuleId::Wifi, ZEL_WifiCfg{.on = {.usb = {0, {4, 5}, {0, 1}}}, .kind = 1}); }
+    Start wifi() { return {"ZEL_wifiInit", "ZEL_wifiExit", nullptr, nullptr, {}, {}}; }
 };
 
 const Steps kClasses[] = {
@@ -315,6 +337,10 @@ const Steps kClasses[] = {
     {"Alarm", &BoardSteps::fitAlarm, &BoardSteps::alarm},
     {"PowerBack", &BoardSteps::fitPowerBack, &BoardSteps::powerBack},
     {"ShutDown", &BoardSteps::fitShutDown, &BoardSteps::shutDown},
+    {"Pa", &BoardSteps::fitPa, &BoardSteps::pa},
+    {"Crypt", &BoardSteps::fitCrypt, &BoardSteps::crypt},
+    {"UsbDev", &BoardSteps::fitUsbDev, &BoardSteps::usbDev},
+    {"Wifi", &BoardSteps::fitWifi, &BoardSteps::wifi},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, BoardSteps, testing::ValuesIn(kClasses),
