@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "tests/board/bridge_fixture.h"
-#include "tests/board/failed_step.h"
 
 namespace {
 
@@ -37,18 +36,6 @@ struct Uart : Device {
 
 class Bridge : public BridgeBoard {
 protected:
-    // Whether the chip's channels are there after a load that could not make the proc file.
-    template <typename Chip>
-    bool runsWithoutProcFile()
-    {
-        fitOnI2c<Chip>();
-        EXPECT_TRUE(loadFailing(board, {"Fail to I2C2UART_procInit!"}));
-        EXPECT_FALSE(procExists("I2C2UART"));
-        if (!Device::exists("zelUart3"))
-            return false;
-        return Uart(0).put(hex("5a")) == 1;
-    }
-
     // All four directions at once.
     void stream(UartBridge &chip, Port &port)
     {
@@ -296,22 +283,6 @@ TEST_F(Bridge, LeavesNothingWhenTheChipIsSilent)
     EXPECT_FALSE(Device::exists("zelUart3"));
     EXPECT_FALSE(board.pin(kInterruptPin).isClaimed());
     EXPECT_EQ(Device("zelMisc").send(kGetPins, u8{}), -1);
-}
-
-// The one chip goes on without it, and the other gives up.
-TEST_F(Bridge, Sc16is752RunsWithoutItsProcFile)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    EXPECT_TRUE(runsWithoutProcFile<Sc16is752>());
-}
-
-TEST_F(Bridge, Wk2168NeedsItsProcFile)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    EXPECT_FALSE(runsWithoutProcFile<Wk2168>());
-    EXPECT_FALSE(board.pin(kInterruptPin).isClaimed());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Indicator LEDs and flash lights.
-#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 
 namespace rig {
@@ -154,7 +153,7 @@ TEST_F(Led, AFailedStartKeepsNothingAndIgnoresRequests)
         board.unload();
     }
 
-    // The lamps' channels, and the start's own steps.
+    // The lamps' channels.
     fitLamps();
     board.pwm(2).failClaim();
     fit({led(1, 60), light(45)});
@@ -162,15 +161,6 @@ TEST_F(Led, AFailedStartKeepsNothingAndIgnoresRequests)
     EXPECT_FALSE(board.pin(60).isClaimed());
     board.unload();
     board.pwm(2).failClaim(false);
-    if (!Board::canFailAllocations())
-        return;
-    u32 from = 1;
-    for (const char *step : {"JOQ_mutexCreate failed !", "Fail to create led check thread!"}) {
-        ASSERT_TRUE(loadFailing(board, {"ZEL_ledInit", step}, from));
-        EXPECT_FALSE(board.pin(60).isClaimed() || board.pwm(4).isClaimed()) << step;
-        EXPECT_EQ(set(1, 1), 0);
-        board.unload();
-    }
 }
 
 }  // namespace

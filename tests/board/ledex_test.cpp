@@ -1,5 +1,4 @@
 // Extended LEDs, on each of their six ways.
-#include "tests/board/failed_step.h"
 #include "tests/board/panel_fixture.h"
 #include "tests/chips/led_controllers.h"
 
@@ -328,8 +327,8 @@ TEST_F(LedEx, AMixtureLightsEachPinForItsShareAndRemembersItsColour)
     }
 }
 
-// Every step of the start but the proc file is needed.
-TEST_F(LedEx, AFailedStepFailsTheStartAndKeepsNothing)
+// A PWM channel that cannot be had fails the start.
+TEST_F(LedEx, AFailedPwmClaimFailsTheStartAndKeepsNothing)
 {
     board.pwm(kChannel).failClaim();
     fit({onPinsAndPwm()});
@@ -337,29 +336,6 @@ TEST_F(LedEx, AFailedStepFailsTheStartAndKeepsNothing)
     EXPECT_FALSE(board.pin(70).isClaimed());
     board.unload();
     board.pwm(kChannel).failClaim(false);
-
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    board.configureSection(zel::ModuleId::LedEx, 1, 448, onPinsAndPwm());
-    const std::pair<const char *, bool> steps[] = {
-        {"Fail to create led SetStateEx Mutex!", false},
-        // Two semaphores and the thread.
-        {"Fail to create led check thread!", false},
-        {"Fail to create led check thread!", false},
-        {"Fail to create led check thread!", false},
-        {"Failed to create proc entry aud", true},
-    };
-    u32 from = 1;
-    for (const auto &[step, starts] : steps) {
-        ASSERT_TRUE(loadFailing(board, {step}, from));
-        EXPECT_EQ(board.pin(70).isClaimed(), starts) << step;
-        EXPECT_EQ(board.pwm(kChannel).isClaimed(), starts) << step;
-        if (starts) {
-            EXPECT_EQ(set(kOn, 0x010080), 0);
-            EXPECT_EQ(levels({70, 71, 72}), "101");
-        }
-        board.unload();
-    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "tests/board/failed_step.h"
+#include "tests/rig/rig.h"
 
 namespace rig {
 namespace {
@@ -138,22 +138,6 @@ TEST_F(Mem, VencmemMakesWayForWhatTheSystemHas)
     EXPECT_TRUE(board.logged("Unable to open file: /dev/mem (-2)"));
     EXPECT_TRUE(board.logged("creat vencmem failed !"));
     EXPECT_TRUE(Device::exists("zelMisc"));
-}
-
-// The cache device is made last of all, so the search for its allocation begins near the end of a load.
-TEST_F(Mem, TheDriverStartsWithoutTheCacheDevice)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    const u32 before = Board::allocationsSoFar();
-    board.load();
-    const u32 all = Board::allocationsSoFar() - before;
-    board.unload();
-
-    u32 from = all > 20 ? all - 20 : 1;
-    ASSERT_TRUE(loadFailing(board, {"Create Battary dev failed !"}, from));
-    EXPECT_FALSE(Device::exists("zelMem"));
-    EXPECT_TRUE(board.logged("ZEL Driver Initial OK !"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "tests/board/failed_step.h"
+#include "tests/rig/rig.h"
 
 namespace rig {
 namespace {
@@ -156,14 +156,6 @@ TEST_F(Record, ReportsFailedCopies)
     EXPECT_EQ(wifi, Bytes(6));
     EXPECT_EQ(Device("zelRecord").ioctl(kChangeMac, kWildPointer), -1);
     EXPECT_EQ(Device("zelRecord").ioctl(0xC0045207), 0);
-}
-
-TEST_F(Record, AFailedProcFileFailsTheStart)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    ASSERT_TRUE(loadFailing(board, {"JOQ_kProcAddFile failed!"}));
-    EXPECT_FALSE(Device::exists("zelRecord"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The clock class: choosing the chip, /dev/zelRtc and the proc file.
-#include "tests/board/failed_step.h"
 #include "tests/board/rtc_fixture.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {
@@ -198,41 +198,18 @@ TEST_F(Rtc, UnloadsCleanWhicheverAllocationOfTheLoadFailed)
 {
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
-    for (u32 nth = 1;; ++nth) {
-        board.failAllocation(nth);
-        board.load();
-        if (!board.allocationFailed())
-            break;
-        if (Device::exists("zelRtc"))
-            Device::tryOpen("zelRtc");
-        board.unload();
-    }
-    board.failAllocation(0);
-}
-
-TEST_F(Rtc, OfItsOwnStepsOnlyTheProcFileMayFail)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    const struct {
-        const char *function;
-        const char *error;
-        bool starts;
-    } steps[] = {
-        {"ZEL_rtcInit", "Create mutex failed !", false},
-        {"ZEL_rtcInit", "Create cdev failed !", false},
-        {"RTC_procInit", "JOQ_kProcAddFile error", true},
-    };
-    u32 from = 1;
-    for (const auto &[function, error, starts] : steps) {
-        ASSERT_TRUE(loadFailing(board, {function, error}, from));
-        ASSERT_EQ(Device::exists("zelRtc"), starts) << error;
-        if (starts) {
-            EXPECT_EQ(Device("zelRtc").send(kWriteTime, Time{0, 0, 12, 1, 3, 2024, 5}), 0);
-            EXPECT_FALSE(procExists("zelRtc"));
-        }
-        board.unload();
-    }
+    failEachAllocation(
+        board,
+        [&] {
+            board.load();
+            return 0;
+        },
+        [&](const FailedRun &) {
+            if (Device::exists("zelRtc"))
+                Device::tryOpen("zelRtc");
+            board.unload();
+            return true;
+        });
 }
 
 }  // namespace

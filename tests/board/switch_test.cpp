@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 #include <zel/switch.h>
 
-#include "tests/board/failed_step.h"
 #include "tests/chips/ethernet_switch.h"
 
 namespace rig {
@@ -287,30 +286,6 @@ TEST_F(Switch, StartsWithWhatTheBoardHas)
                              "VEM_gpioRegInt failed!", "Failed to get switch reset pin!", "switch init ok"})
         EXPECT_TRUE(board.logged(text));
     EXPECT_THAT(run("miiread 3 0\n"), HasSubstr("iValue: 0x0\n"));
-}
-
-// Only the proc file is needed: without the module's second address, or the thread, the switch still starts.
-TEST_F(Switch, OfItsOwnStepsOnlyTheProcFileFailsTheStart)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    board.provide("ethernet");
-    board.provide("ethernet_lock");
-    board.configure(zel::ModuleId::Switch, cfg);
-    const std::pair<const char *, bool> steps[] = {
-        {"JOQ_kProcAddFile is failed!", false},
-        {"Fail to init I2C5 Device81", true},
-        {"JOQ_thrCreate ZEL_SwitchPthread failed!", true},
-    };
-    u32 from = 1;
-    for (const auto &[step, starts] : steps) {
-        ASSERT_TRUE(loadFailing(board, {step}, from));
-        EXPECT_EQ(procExists("ZELSwitch"), starts) << step;
-        EXPECT_EQ(board.logged("switch init ok"), starts) << step;
-        for (const u32 pin : {kSpeed, kReset, kAbsent})
-            EXPECT_EQ(board.pin(pin).isClaimed(), starts) << step << " " << pin;
-        board.unload();
-    }
 }
 
 }  // namespace

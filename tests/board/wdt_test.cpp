@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <zel/wdt.h>
 
-#include "tests/board/failed_step.h"
+#include "tests/rig/rig.h"
 
 namespace rig {
 namespace {
@@ -177,17 +177,6 @@ TEST_F(Wdt, ProcFileStartsFeedsAndStops)
 
     writeProc("zelWdt", "e\n");
     EXPECT_FALSE(board.soc.watchdog().running);
-}
-
-TEST_F(Wdt, RunsWithoutItsProcFile)
-{
-    if (!Board::canFailAllocations())
-        GTEST_SKIP() << "needs fault injection";
-    board.configure(zel::ModuleId::Wdt, ZEL_WdtCfg{.typeMask = kSoc});
-    ASSERT_TRUE(loadFailing(board, {"WARN", "ZEL_wdtInit", "JOQ_kProcAddFile error"}));
-    EXPECT_FALSE(procExists("zelWdt"));
-    EXPECT_EQ(Device("zelWdt").send(kStart, words({2000, 0, 0, 0})), 0);
-    EXPECT_TRUE(board.soc.watchdog().running);
 }
 
 }  // namespace

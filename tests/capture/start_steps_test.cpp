@@ -6,7 +6,7 @@
 #include "tests/chips/nau8822l.h"
 #include "tests/chips/sii9022.h"
 #include "tests/chips/tavro.h"
-#include "tests/optics/start_steps.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {

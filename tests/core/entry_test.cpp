@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/rig/rig.h"
 
@@ -113,37 +114,46 @@ TEST_F(BootParameters, WithoutAFileTheRecordStaysZero)
     EXPECT_TRUE(board.logged("[zel] ZEL_initBootParameter failed!!!\n"));
 }
 
-TEST_F(BootParameters, AFileThatCannotBeReadLeavesTheRecordZero)
+// After a load without the file, the file's read goes wrong as `spoil` makes it, and logs `error`.
+void expectAFailedReadLeavesTheRecordZero(Board &board, const std::function<void()> &spoil, const char *error)
 {
     constexpr const char *kFile = "/var/tmp/BootInfo/bootpara";
     board.setBootFile(std::nullopt);
     board.load();
-    const struct {
-        bool failAllocation;
-        const char *error;
-    } cases[] = {
-        {false, "open /var/tmp/BootInfo/bootpara failed!"},
-        {true, "init bootpara: malloc size 1024 failed!"},
-    };
-    for (const auto &[failAllocation, error] : cases) {
-        if (failAllocation && !Board::canFailAllocations())
-            continue;
-        board.clearLog();
-        if (failAllocation) {
-            writeFile(kFile, "ID=ABC\nappauto=0\n");
+    board.clearLog();
+    spoil();
+    std::filesystem::remove(kFile);
+
+    EXPECT_EQ(peek(board.address("zel:bootpara"), 388), Bytes(388));
+    EXPECT_TRUE(board.logged(error));
+    EXPECT_TRUE(board.logged("get boot para from file failed, please check again"));
+}
+
+TEST_F(BootParameters, AFileThatCannotBeOpenedLeavesTheRecordZero)
+{
+    expectAFailedReadLeavesTheRecordZero(
+        board,
+        [&] {
+            std::filesystem::create_directories("/var/tmp/BootInfo/bootpara");
+            board.callInternal("ZEL_initBootParameter");
+        },
+        "open /var/tmp/BootInfo/bootpara failed!");
+}
+
+TEST_F(BootParameters, NoMemoryForTheFileLeavesTheRecordZero)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    expectAFailedReadLeavesTheRecordZero(
+        board,
+        [&] {
+            writeFile("/var/tmp/BootInfo/bootpara", "ID=ABC\nappauto=0\n");
             board.failAllocation(1);
             board.callInternal("ZEL_initBootParameter");
+            EXPECT_TRUE(board.allocationFailed());
             board.failAllocation(0);
-        } else {
-            std::filesystem::create_directories(kFile);
-            board.callInternal("ZEL_initBootParameter");
-        }
-        std::filesystem::remove(kFile);
-
-        EXPECT_EQ(peek(board.address("zel:bootpara"), 388), Bytes(388)) << error;
-        EXPECT_TRUE(board.logged(error));
-        EXPECT_TRUE(board.logged("get boot para from file failed, please check again"));
-    }
+        },
+        "init bootpara: malloc size 1024 failed!");
 }
 
 TEST_F(BootParameters, AnotherModulesRecordWinsAndIsNotHeld)

@@ -1,5 +1,6 @@
 // The start-up of the small core modules when one of their own steps cannot be done.
 #include "tests/core/misc_fixture.h"
+#include "tests/rig/start_steps.h"
 
 using namespace rig;
 
@@ -32,25 +33,40 @@ TEST_F(StartSteps, AFailedStepFailsTheStartAndPublishesNothingHalfMade)
         const std::string init = std::string("ZEL_") + module + "Init";
         const std::string exit = std::string("ZEL_") + module + "Exit";
         u32 failures = 0;
-        for (u32 nth = 1;; ++nth) {
-            board.callInternal(exit);
-            board.failAllocation(nth);
-            const int result = board.callInternal(init);
-            const bool failed = board.allocationFailed();
-            board.failAllocation(0);
-            EXPECT_EQ(result, failed ? -1 : 0) << init << " " << nth;
-            EXPECT_EQ(Device::exists(published), result == 0) << init << " " << nth;
-            if (std::string_view(module) == "Partion") {
-                EXPECT_EQ(ask(7, 1540).empty(), result != 0) << nth;
-            }
-            if (!failed)
-                break;
-            ++failures;
+        std::set<std::string> seen;
+        board.callInternal(exit);
+        const auto whole = failEachAllocation(
+            board,
+            [&] {
+                board.clearLog();
+                return board.callInternal(init);
+            },
+            [&](const FailedRun &run) {
+                SCOPED_TRACE(init + " " + std::to_string(run.nth));
+                EXPECT_EQ(run.result, -1);
+                EXPECT_FALSE(Device::exists(published));
+                EXPECT_TRUE(!problemsIn(board.log()).empty() || isSilentByDesign(init.c_str(), nullptr))
+                    << "the start failed without a word";
+                for (const char *line : lines) {
+                    if (board.logged(line))
+                        seen.insert(line);
+                }
+                if (std::string_view(module) == "Partion") {
+                    EXPECT_TRUE(ask(7, 1540).empty());
+                }
+                board.callInternal(exit);
+                ++failures;
+                return true;
+            });
+        EXPECT_EQ(whole, 0) << init;
+        EXPECT_TRUE(Device::exists(published)) << init;
+        if (std::string_view(module) == "Partion") {
+            EXPECT_FALSE(ask(7, 1540).empty());
         }
         board.callInternal(exit);
         EXPECT_GE(failures, 2u) << init;
         for (const char *line : lines)
-            EXPECT_TRUE(board.logged(line)) << line;
+            EXPECT_TRUE(seen.contains(line)) << line;
     }
 }
 

@@ -6,39 +6,29 @@
 #include "tests/chips/rfid_module.h"
 #include "tests/chips/tw8836.h"
 #include "tests/mcu/access_fixture.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {
 
 class InitSteps : public AccessTest {
 public:
-    // Other classes log some of the same lines.
-    bool loggedBy(std::string_view function, std::string_view text)
-    {
-        std::istringstream lines(board.log());
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("(" + std::string(function) + "|") != std::string::npos && line.ends_with(text))
-                return true;
-        }
-        return false;
-    }
-
     // Loads with each allocation failing in turn, until a load fails none or `enough` says so after a load.
-    void failEachAllocation(const std::function<bool()> &enough)
+    void loadFailingEach(const std::function<bool()> &enough)
     {
-        for (u32 nth = 1;; ++nth) {
-            SCOPED_TRACE("allocation " + std::to_string(nth));
-            board.clearLog();
-            board.failAllocation(nth);
-            board.load();
-            if (!board.allocationFailed())
-                break;
-            const bool done = enough();
-            board.unload();
-            if (done)
-                break;
-        }
-        board.failAllocation(0);
+        failEachAllocation(
+            board,
+            [&] {
+                board.clearLog();
+                board.load();
+                return 0;
+            },
+            [&](const FailedRun &run) {
+                SCOPED_TRACE("allocation " + std::to_string(run.nth));
+                const bool done = enough();
+                board.unload();
+                return !done;
+            });
     }
 
     void fitMcu() { describe({descriptor(7, 0)}); }
@@ -82,15 +72,46 @@ public:
 struct Steps {
     const char *name;
     void (InitSteps::*fit)();
-    const char *init;
-    const char *device;  // and the proc file's name
-    const char *deviceFailure;
+    Start start;
+};
+
+// A class does not start without its device, and does without its proc file.
+const auto opens = [](const char *device) {
+    return [device](bool started) {
+        if (started) {
+            EXPECT_EQ(Device::tryOpen(device), 0) << device;
+        }
+    };
 };
 
 const Steps kClasses[] = {
-    {"Mcu", &InitSteps::fitMcu, "ZEL_mcuInit", "zelMcu", "Create MCU dev failed !"},
-    {"Finger", &InitSteps::fitFinger, "ZEL_fingerInit", "zelFinger", "Create FINGER dev failed !"},
-    {"Rfcard", &InitSteps::fitRfcard, "ZEL_rfcardInit", "zelRfcard", "Create cdev failed !"},
+    {"Mcu",
+     &InitSteps::fitMcu,
+     {"ZEL_mcuInit",
+      "ZEL_mcuStop ZEL_mcuDeinit",
+      "zelMcu",
+      "/proc/joq_root/zel/zelMcu",
+      {"Create mutex failed !", "JOQ_memCalloc is Fail!", "Create MCU dev failed !"},
+      {"Create MCU proc failed !"},
+      opens("zelMcu")}},
+    {"Finger",
+     &InitSteps::fitFinger,
+     {"ZEL_fingerInit",
+      "ZEL_fingerDeinit",
+      "zelFinger",
+      "/proc/joq_root/zel/zelFinger",
+      {"Create finger mutex failed !", "Create FINGER dev failed !"},
+      {"Create FINGER proc failed!"},
+      opens("zelFinger")}},
+    {"Rfcard",
+     &InitSteps::fitRfcard,
+     {"ZEL_rfcardInit",
+      "ZEL_rfcardExit",
+      "zelRfcard",
+      "/proc/joq_root/zel/zelRfcard",
+      {"Create mutex failed !", "Create cdev failed !", "rfcard init fail."},
+      {"JOQ_kProcAddFile error"},
+      opens("zelRfcard")}},
 };
 
 class OwnSteps : public InitSteps, public testing::WithParamInterface<Steps> {};
@@ -98,29 +119,13 @@ class OwnSteps : public InitSteps, public testing::WithParamInterface<Steps> {};
 INSTANTIATE_TEST_SUITE_P(Classes, OwnSteps, testing::ValuesIn(kClasses),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Each allocation of the load fails in turn; those of other steps and classes may fail the class too.
 TEST_P(OwnSteps, TheDeviceIsNeededAndTheProcFileIsNot)
 {
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
-    const Steps &steps = GetParam();
-    (this->*steps.fit)();
-
-    u32 withoutDevice = 0;
-    u32 withoutProcFile = 0;
-    failEachAllocation([&] {
-        if (loggedBy(steps.init, steps.deviceFailure)) {
-            ++withoutDevice;
-            EXPECT_FALSE(Device::exists(steps.device) || procExists(steps.device));
-        }
-        if (loggedBy(steps.init, "JOQ_kProcAddFile error")) {
-            ++withoutProcFile;
-            EXPECT_EQ(Device::tryOpen(steps.device), 0);
-        }
-        return withoutDevice > 0 && withoutProcFile > 0;
-    });
-    EXPECT_GT(withoutDevice, 0U);
-    EXPECT_GT(withoutProcFile, 0U);
+    (this->*GetParam().fit)();
+    board.load();
+    sweepStart(board, GetParam().start);
 }
 
 struct Threads {
@@ -162,7 +167,7 @@ TEST_P(OwnThreads, ALinkWithoutItsThreadDoesNotOpen)
     (this->*link.fit)();
 
     bool met = false;
-    failEachAllocation([&] {
+    loadFailingEach([&] {
         met = board.logged(link.threadFailure);
         if (met) {
             EXPECT_TRUE(board.logged(link.openFailure));

@@ -17,7 +17,7 @@
 #include "tests/chips/magnetometers.h"
 #include "tests/chips/rain_sensor.h"
 #include "tests/chips/thermal_arrays.h"
-#include "tests/optics/start_steps.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {

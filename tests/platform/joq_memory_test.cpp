@@ -5,6 +5,7 @@
 #include <yatrun.h>
 
 #include "tests/platform/joq_fixture.h"
+#include "tests/rig/start_steps.h"
 
 namespace rig {
 namespace {
@@ -235,19 +236,21 @@ TEST_F(Yatrun, NoMemoryForTheFileFailsTheRequestWithoutParsing)
         GTEST_SKIP() << "needs fault injection";
     writeFile("/tmp/file", "content");
     u32 failures = 0;
-    for (u32 nth = 1;; ++nth) {
-        ASSERT_EQ(registerParser(YATRUN_SENSOR), 0);
-        board.clearLog();
-        board.failAllocation(nth);
-        const int result = get(YATRUN_SENSOR, "/tmp/file");
-        const bool failed = board.allocationFailed();
-        board.failAllocation(0);
-        EXPECT_EQ(result, failed ? -1 : 0) << nth;
-        EXPECT_EQ(board.logged("parsed <content>"), !failed) << nth;
-        if (!failed)
-            break;
-        ++failures;
-    }
+    const auto whole = failEachAllocation(
+        board,
+        [&] {
+            EXPECT_EQ(registerParser(YATRUN_SENSOR), 0);
+            board.clearLog();
+            return get(YATRUN_SENSOR, "/tmp/file");
+        },
+        [&](const FailedRun &run) {
+            EXPECT_EQ(run.result, -1) << run.nth;
+            EXPECT_FALSE(board.logged("parsed <content>")) << run.nth;
+            ++failures;
+            return true;
+        });
+    EXPECT_EQ(whole, 0);
+    EXPECT_TRUE(board.logged("parsed <content>"));
     EXPECT_GE(failures, 1u);
 }
 
