@@ -110,6 +110,16 @@ TEST_F(Flash, AgreesWithAnArray)
     load();
     agreeWithAnArray(0x120000);
     EXPECT_EQ(chip.settings.hertz, 12000000u);
+
+    // The other chips that take three address bytes, with never a command of four.
+    for (const char *name : {"S25FL127S_128K", "MX25L25645G"}) {
+        SCOPED_TRACE(name);
+        loadAs(name);
+        chip.port().clear();
+        agreeWithAnArray(0x120000);
+        for (const Bytes &head : commands())
+            EXPECT_THAT(head[0], testing::Not(testing::AnyOf(0xb7, 0x13, 0x12, 0xdc))) << head;
+    }
 }
 
 TEST_F(Flash, AgreesWithAnArrayAcross16MiB)
