@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/chips/spi_nor.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -388,6 +389,21 @@ TEST_F(Flash, DumpsToFilesWithoutHoles)
     EXPECT_TRUE(board.logged("flash read 167936 bytes,, 1"));
     EXPECT_TRUE(board.logged("read flash offset=0x2bc00, len=0x100 error"));
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"FlashWithoutADriver",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Flash, ZEL_FlashCfg{.type = 1, .device = {1, 0, 8, 1000000, 0}});
+               },
+               {"qv_flash"},
+               {ZEL_FLASH_UPDATE_BEGIN, ZEL_FLASH_UPDATE_END, ZEL_FLASH_GET_INFO}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

@@ -1,6 +1,7 @@
 // The clock class: choosing the chip, /dev/zelRtc and the proc file.
 #include "tests/board/failed_step.h"
 #include "tests/board/rtc_fixture.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -270,6 +271,21 @@ TEST_F(Rtc, OfItsOwnStepsOnlyTheProcFileMayFail)
         board.unload();
     }
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"ClockWithoutItsChip",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Rtc,
+                                   ZEL_RtcCfg{.type = ZEL_RTC_RX8010, .first = {1}, .secondType = ZEL_RTC_NONE});
+               },
+               {"zelRtc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig
