@@ -92,7 +92,9 @@ $(guest)/$(1): $(call objects_of,$(shared) $(2)) $(gtest)/libgoogletest.a $(gues
 	$(quiet)$(guest_cxx) $(link_flags) -o $$@ $$(filter %.o %.a,$$^)
 endef
 
-$(eval $(call program,zel-tests,$(fittings) $(filter tests/rig/main.cpp $(or $(TESTS),%),$(suite))))
+# The test of classes that did not start, and the callers that it takes, go with any folder's tests that instantiate it.
+unstarted := tests/sweep/callers.cpp tests/sweep/not_started.cpp
+$(eval $(call program,zel-tests,$(fittings) $(filter tests/rig/main.cpp $(unstarted) $(or $(TESTS),%),$(suite))))
 $(eval $(call program,zel-demo,$(demo)))
 $(eval $(call program,zel-bench,$(fittings) tests/rig/main.cpp $(bench)))
 

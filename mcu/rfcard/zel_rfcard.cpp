@@ -117,11 +117,11 @@ int ZEL_rfcardInit()
     if (!rfcard->device.create("zelRfcard", gRfcardCdevOps))
         return ZEL_FAIL("Create cdev failed !");
     rfcard->proc.add(ZEL_drvGetProcHandle(), "zelRfcard", gRfcardProcOps);
-    if (reader->init && reader->init(*cfg) != 0)
-        return ZEL_FAIL("rfcard init fail.");
-
+    // Stored ahead of the reader's start, so that a key request to a reader that did not start fails.
     if (cfg->takesKeyInfo != 0)
         ZEL_miscGetCbParams().OpSetIccardKeyInfo = RFCARD_setIccardEncrptInfo;
+    if (reader->init && reader->init(*cfg) != 0)
+        return ZEL_FAIL("rfcard init fail.");
     return rfcard.commit();
 }
 

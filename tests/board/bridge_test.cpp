@@ -209,22 +209,42 @@ TEST_F(Bridge, Wk2168ProgramsItsLineAndCountsErrors)
     EXPECT_EQ(pins, 0xEE);
 }
 
-TEST_F(Bridge, HearsAChannelThatAsksWhileTheOtherHoldsTheLine)
+// What the channels do alike on either chip.
+class BridgeChips : public Bridge, public testing::WithParamInterface<const char *> {
+protected:
+    // The chip of the row on I2C, and the port that carries its traffic.
+    std::pair<UartBridge &, Port &> fit()
+    {
+        if (GetParam() == std::string_view("Wk2168")) {
+            auto &chip = fitOnI2c<Wk2168>();
+            return {chip, chip.port()};
+        }
+        auto &chip = fitOnI2c<Sc16is752>();
+        return {chip, chip.port()};
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Chips, BridgeChips, testing::Values("Sc16is752", "Wk2168"),
+                         [](const auto &info) { return std::string(info.param); });
+
+TEST_P(BridgeChips, HearsAChannelThatAsksWhileTheOtherHoldsTheLine)
 {
-    auto &chip = fitOnI2c();
+    auto [chip, port] = fit();
     board.load();
     const Uart first(0);
     const Uart second(1);
-    chip.port().slow(1ms);
+    port.slow(1ms);
     chip.receive(1, noise(20));
     sleep(10ms);
     chip.receive(0, hex("01"));
-    EXPECT_EQ(first.wait(200), 1);
+    const Time start = now();
+    EXPECT_EQ(first.wait(2000), 1);
+    EXPECT_LT(now() - start, 1000ms);  // woken by the byte, not ended by the time-out
 }
 
-TEST_F(Bridge, WaitsForDataOnlyAndRefusesBadRequests)
+TEST_P(BridgeChips, WaitsForDataOnlyAndRefusesBadRequests)
 {
-    auto &chip = fitOnI2c();
+    UartBridge &chip = fit().first;
     board.load();
     const Uart uart(0);
     chip.receive(0, hex("01"));

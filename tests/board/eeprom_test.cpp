@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/chips/eeproms.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -217,6 +218,21 @@ TEST_F(Eeprom, ProcCommandsWorkOnTheFirstTwoKiBOfTheGt25)
     EXPECT_EQ(board.logCount("0x41 "), 2047u);
     EXPECT_TRUE(board.logged("0x7 \n"));
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"EepromWithoutItsChip",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Eeprom,
+                                   ZEL_EepromCfg{.eepromId = 0, .i2c = {1, VEM_I2C_MODE_DEFAULT, 0x50}});
+               },
+               {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tests/chips/spi_nor.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -110,6 +111,16 @@ TEST_F(Flash, AgreesWithAnArray)
     load();
     agreeWithAnArray(0x120000);
     EXPECT_EQ(chip.settings.hertz, 12000000u);
+
+    // The other chips that take three address bytes, with never a command of four.
+    for (const char *name : {"S25FL127S_128K", "MX25L25645G"}) {
+        SCOPED_TRACE(name);
+        loadAs(name);
+        chip.port().clear();
+        agreeWithAnArray(0x120000);
+        for (const Bytes &head : commands())
+            EXPECT_THAT(head[0], testing::Not(testing::AnyOf(0xb7, 0x13, 0x12, 0xdc))) << head;
+    }
 }
 
 TEST_F(Flash, AgreesWithAnArrayAcross16MiB)
@@ -378,6 +389,21 @@ TEST_F(Flash, DumpsToFilesWithoutHoles)
     EXPECT_TRUE(board.logged("flash read 167936 bytes,, 1"));
     EXPECT_TRUE(board.logged("read flash offset=0x2bc00, len=0x100 error"));
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"FlashWithoutADriver",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Flash, ZEL_FlashCfg{.type = 1, .device = {1, 0, 8, 1000000, 0}});
+               },
+               {"qv_flash"},
+               {ZEL_FLASH_UPDATE_BEGIN, ZEL_FLASH_UPDATE_END, ZEL_FLASH_GET_INFO}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

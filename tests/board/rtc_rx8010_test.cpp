@@ -68,20 +68,14 @@ TEST_F(RtcRx8010, DoesNotTakeAnRx8900ForItself)
     EXPECT_EQ(other.port().trace(), "w 26 | r 00 | w 26 55 | w 26 | r 00");
 }
 
-TEST_F(RtcRx8010, ReportsFailedTransfersAndRestartsTheClock)
+// The report of the failure is the class's (rtc_test.cpp).
+TEST_F(RtcRx8010, RestartsTheClockAfterAFailedWrite)
 {
-    board.provide("diagnostics");
     board.load();
     const Device rtc("zelRtc");
 
-    chip.port().failNth(4);
-    EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
-    EXPECT_EQ(board.faults(), std::set<u32>{0x5030001A});
-    EXPECT_TRUE(board.logged("Fail to read time!"));
-
     chip.port().failNth(2);
     EXPECT_EQ(rtc.send(kWriteTime, Time{0, 0, 0, 1, 1, 2030, 0}), -1);
-    EXPECT_EQ(board.faults(), (std::set<u32>{0x5030001A, 0x5030001B}));
     EXPECT_EQ(chip.regs[0x1f], 0x00);
 }
 

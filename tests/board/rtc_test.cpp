@@ -1,6 +1,7 @@
 // The clock class: choosing the chip, /dev/zelRtc and the proc file.
 #include "tests/board/rtc_fixture.h"
 #include "tests/rig/start_steps.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -13,8 +14,24 @@ protected:
     Rx8010 &chip = fit<Rx8010>(ZEL_RTC_RX8010);
 };
 
-TEST_F(Rtc, KeepsTheTimeThatWasSet)
+// What the chips on I2C do alike.
+class RtcChips : public RtcTest, public testing::WithParamInterface<u32> {
+protected:
+    // The port of the row's chip.
+    Port &fitChip()
+    {
+        if (GetParam() == ZEL_RTC_RX8900)
+            return fit<Rx8900>(ZEL_RTC_RX8900).port();
+        return fit<Rx8010>(ZEL_RTC_RX8010).port();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Chips, RtcChips, testing::Values(ZEL_RTC_RX8010, ZEL_RTC_RX8900),
+                         [](const auto &info) { return info.param == ZEL_RTC_RX8900 ? "Rx8900" : "Rx8010"; });
+
+TEST_P(RtcChips, KeepsTheTimeThatWasSet)
 {
+    fitChip();
     board.load();
     const Device rtc("zelRtc");
 
@@ -23,7 +40,27 @@ TEST_F(Rtc, KeepsTheTimeThatWasSet)
 
     const Time time = rtc.query<Time>(kReadTime);
     EXPECT_THAT(time, testing::ElementsAre(testing::Le(1U), 1, 0, 29, 2, 2024, 4));
-    EXPECT_TRUE(board.logged("[zel] Choose RtcType: 3 -> RX8010 \n"));
+    EXPECT_TRUE(board.logged(GetParam() == ZEL_RTC_RX8900 ? "[zel] Choose RtcType: 4 -> RX8900 \n"
+                                                          : "[zel] Choose RtcType: 3 -> RX8010 \n"));
+}
+
+TEST_P(RtcChips, ReportsAFailedReadAndAFailedWriteOfTheTime)
+{
+    Port &port = fitChip();
+    board.provide("diagnostics");
+    board.load();
+    const Device rtc("zelRtc");
+    // The transfers that carry the registers: the RX8010 names the register in a transfer of its own.
+    const bool apart = GetParam() == ZEL_RTC_RX8010;
+
+    port.failNth(apart ? 4 : 1);
+    EXPECT_EQ(rtc.refuse(kReadTime, Bytes(28, 0xEE)), Bytes(28, 0xEE));
+    EXPECT_EQ(board.faults(), std::set<u32>{0x5030001A});
+    EXPECT_TRUE(board.logged("Fail to read time!"));
+
+    port.failNth(apart ? 2 : 1);
+    EXPECT_EQ(rtc.send(kWriteTime, Time{0, 0, 0, 1, 1, 2030, 0}), -1);
+    EXPECT_EQ(board.faults(), (std::set<u32>{0x5030001A, 0x5030001B}));
 }
 
 TEST_F(Rtc, AcceptsOnlyRealDates)
@@ -211,6 +248,21 @@ TEST_F(Rtc, UnloadsCleanWhicheverAllocationOfTheLoadFailed)
             return true;
         });
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"ClockWithoutItsChip",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Rtc,
+                                   ZEL_RtcCfg{.type = ZEL_RTC_RX8010, .first = {1}, .secondType = ZEL_RTC_NONE});
+               },
+               {"zelRtc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Board, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

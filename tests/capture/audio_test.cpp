@@ -1,5 +1,6 @@
 // The codec selection: which driver starts, and the board's two audio pins.
 #include "tests/capture/audio_fixture.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -75,6 +76,24 @@ TEST_F(Audio, AFailedStartKeepsItsPinsUntilTheUnloadAndStopsNoDriver)
     board.unload();
     EXPECT_EQ(chip.port().count(), 0U);
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"CodecWithoutItsChip",
+               [](Board &board) {
+                   const SpfCodecCfg codec{.i2cAddr = 0x1a, .channelCount = 1, .channels = {{ZEL_SPF_INPUT_MIC}}};
+                   board.configure(zel::ModuleId::Audio, ZEL_SpfCfg{.codecMask = ZEL_SPF_NAU8822L,
+                                                                    .codecs = {codec},
+                                                                    .controlGpio = 240,
+                                                                    .micInBiasVolGpio = 241});
+               },
+               {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Capture, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

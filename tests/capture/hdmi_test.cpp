@@ -1,10 +1,12 @@
 // The SiI9022: following a sink, its EDID, the video formats and the proc file.
+#include <vem_records.h>
 #include <zel/sil9022.h>
 
 #include <algorithm>
 
 #include "tests/chips/sii9022.h"
 #include "tests/rig/rig.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -272,6 +274,21 @@ TEST_F(Hdmi, ReadsTheMonitorBehindQemusOwnChip)
         EXPECT_TRUE(board.logged(line));
     EXPECT_EQ(board.logCount("ERROR"), 0U);
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"HdmiWithoutItsChip",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Sil9022,
+                                   ZEL_Sil9022Cfg{.i2cBus = 1, .resetPin = 252, .intPin = VEM_GPIO_NONE});
+               },
+               {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Capture, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

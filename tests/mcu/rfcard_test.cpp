@@ -1,5 +1,9 @@
 // The card-reader class and its two serial readers. The microcontroller's reader is in access_test.cpp.
+#include <vem_records.h>
+#include <zel/rfcard.h>
+
 #include "tests/chips/card_readers.h"
+#include "tests/sweep/not_started.h"
 
 namespace {
 
@@ -195,5 +199,31 @@ TEST_F(Rfcard, ABadRecordLeavesNothing)
         board.unload();
     }
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    // Its key request reaches the reader, whose microcontroller gives 0 while there is none.
+    NotStarted{
+        "CardReaderWithoutAMicrocontroller",
+        [](Board &board) { board.configure(zel::ModuleId::Rfcard, ZEL_RfcardCfg{.readerId = 2, .takesKeyInfo = 1}); },
+        {"zelRfcard"}},
+    NotStarted{"CardReaderWhoseReaderDidNotStart",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Rfcard, ZEL_RfcardCfg{.readerId = 5,
+                                                                        .interface = 2,
+                                                                        .resetGpio = VEM_GPIO_NONE,
+                                                                        .secondMuxPin = VEM_GPIO_NONE,
+                                                                        .firstMuxPin = VEM_GPIO_NONE,
+                                                                        .takesKeyInfo = 1});
+               },
+               {},
+               {},
+               -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mcu, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace

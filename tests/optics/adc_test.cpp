@@ -2,6 +2,7 @@
 #include <zel/adc.h>
 
 #include "tests/chips/ads_converters.h"
+#include "tests/sweep/not_started.h"
 
 using namespace rig;
 
@@ -190,5 +191,20 @@ TEST_F(AdcClass, PrintsAMultiplexedVoltage)
     for (const char *line : {"d 1 0", "d 0 8", "d 0 -1", "d"})
         EXPECT_EQ(writeProc("zelAdc", line), -1) << line;
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"ConverterWithoutItsChip",
+               [](Board &board) {
+                   board.configure<ZEL_AdcCfg>(zel::ModuleId::Adc,
+                                               {{.type = ZEL_ADC_TYPE_ADS111X, .bus = 6, .address = 0x4d}});
+               },
+               {"zelAdc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Optics, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace

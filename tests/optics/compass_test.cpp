@@ -2,6 +2,7 @@
 #include <zel/compass.h>
 
 #include "tests/chips/magnetometers.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -91,6 +92,22 @@ TEST_F(Compass, EndsTheListAtAnEntryThatIsOutOfPlace)
     EXPECT_TRUE(board.logged("COMPASS procOpRead error"));
     EXPECT_EQ(ak.port().count(), 0u);
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"CompassesWithoutTheirChips",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Compass,
+                                   {ZEL_CompassCfg{0, ZEL_COMPASS_AK09915C, 7, 0x0c, 0x02, 0, kNoPin},
+                                    ZEL_CompassCfg{1, ZEL_COMPASS_IST8308, 7, 0x0e, 0x02, 0, kNoPin}});
+               },
+               {"zelCompass"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Optics, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

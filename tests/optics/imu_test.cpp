@@ -4,6 +4,7 @@
 #include <zel/reset.h>
 
 #include "tests/chips/inertial.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -367,6 +368,36 @@ TEST_F(ImuBma421, RetriesSettingsThatDoNotReadBackButRefusesAPinOrAnotherChip)
     chip.regs[0x00] = 0x13;
     expectFailedLoad("do not BMA421 int");
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{
+        "InertialSensorWithoutItsChip",
+        [](Board &board) {
+            board.configure(
+                zel::ModuleId::Imu,
+                ZEL_ImuCfg{
+                    .fitted = 1,
+                    .port = {.imuId = ZEL_IMU_MPU6500, .bus = 7, .address = 0x68, .intGpio = kNoPin, .rate = 10}});
+        },
+        {}},
+    NotStarted{"InertialSensorNotFitted",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Imu,
+                                   ZEL_ImuCfg{.fitted = 0, .port = {.imuId = ZEL_IMU_MPU6500, .bus = 7}});
+               },
+               {"zelIMU"}},
+    NotStarted{"InertialSensorWithoutADriver",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Imu, ZEL_ImuCfg{.fitted = 1, .port = {.imuId = 1, .bus = 7}});
+               },
+               {"zelIMU"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Optics, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

@@ -2,6 +2,7 @@
 #include <zel/radiometry.h>
 
 #include "tests/chips/thermal_arrays.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -200,6 +201,22 @@ TEST_F(RadiometryHtpa, RefusesEmptyRequestsAndReportsBusErrors)
     EXPECT_EQ(board.logCount("rawData is NULL ? "), 6u);
     EXPECT_EQ(sensor.port().count() + eeprom.port().count(), 3u);
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{"ThermalArrayWithoutADriver",
+               [](Board &board) {
+                   board.configure(zel::ModuleId::Radiometry,
+                                   ZEL_RadioCfg{2, ZEL_RADIO_INTF_I2C, {7, VEM_I2C_MODE_DEFAULT, 0x33}});
+               },
+               {"zelRadioMetryModule"},
+               {ZEL_RADIO_GET_CFG}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Optics, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

@@ -2,6 +2,7 @@
 #include <zel/rain_sensor.h>
 
 #include "tests/chips/rain_sensor.h"
+#include "tests/sweep/not_started.h"
 
 namespace rig {
 namespace {
@@ -35,6 +36,19 @@ TEST_F(Rain, HasNoDeviceWithoutItsBus)
     EXPECT_TRUE(board.logged("Fail to init I2C40 Device72"));
     EXPECT_FALSE(Device::exists("zelRainSensor"));
 }
+
+using sweep::NotStarted;
+using sweep::Unstarted;
+
+// Without its chip, or without a start, the class fails every request of the devices that stay.
+const NotStarted kUnstarted[] = {
+    NotStarted{
+        "RainSensorWithoutItsChip",
+        [](Board &board) { board.configure(zel::ModuleId::RainSensor, ZEL_RainSensorCfg{.bus = 7, .address = 0x48}); },
+        {"zelRainSensor"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Optics, Unstarted, testing::ValuesIn(kUnstarted), Unstarted::name);
 
 }  // namespace
 }  // namespace rig

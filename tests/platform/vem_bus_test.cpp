@@ -209,5 +209,56 @@ TEST_F(VemSpi, RefusesAbsurdRecordsAndMessages)
     EXPECT_EQ(chip.port().count(), 0U);
 }
 
+// Buses and multiplexer pins are numbered apart: a claim of one kind neither blocks nor releases one of another kind.
+using VemClaims = VemTest;
+
+TEST_F(VemClaims, ClaimsOfDifferentKindsWithOneNumberAreHeldApart)
+{
+    constexpr u32 kNumber = kBus;
+    board.attach<SpiModel>(kBus, 2);
+    const auto i2cHeld = [&] {
+        Address device = 0;
+        if (board.call("VEM_i2cDevCreate", in(VEM_I2cDevParams{kNumber, 1, 0x32}), out(device)) != 0)
+            return false;
+        EXPECT_EQ(board.call("VEM_i2cDevDelete", device), 0);
+        return true;
+    };
+    const auto spiHeld = [&] {
+        Address device = 0;
+        if (board.call("VEM_spiDevCreate", in(VEM_SpiDevParams{kNumber, 2, 8, 1000000, 0}), out(device)) != 0)
+            return false;
+        EXPECT_EQ(board.call("VEM_spiDevDelete", device), 0);
+        return true;
+    };
+    const auto muxHeld = [&] { return board.call("VEM_pinmuxGetPin", kNumber, 0, 0, 0) == -EBUSY; };
+
+    for (const std::string released : {"i2c", "spi", "mux"}) {
+        // The pin last, so that the buses' claims are there to be mistaken for it.
+        const Address i2c = create("VEM_i2cBusInit", in(VEM_I2cBusParams{kNumber}));
+        const Address spi = create("VEM_spiBusInit", in(VEM_SpiBusParams{kNumber}));
+        ASSERT_EQ(board.call("VEM_pinmuxGetPin", kNumber, 0, 0, 0), 0) << released;
+        EXPECT_TRUE(i2cHeld() && spiHeld() && muxHeld()) << released;
+
+        if (released == "i2c") {
+            EXPECT_EQ(board.call("VEM_i2cBusDeInit", i2c), 0);
+        } else if (released == "spi") {
+            EXPECT_EQ(board.call("VEM_spiBusDeinit", spi), 0);
+        } else {
+            EXPECT_EQ(board.call("VEM_pinmuxPutPin", kNumber), 0);
+        }
+        EXPECT_EQ(i2cHeld(), released != "i2c") << released;
+        EXPECT_EQ(spiHeld(), released != "spi") << released;
+        EXPECT_EQ(muxHeld(), released != "mux") << released;
+
+        if (released != "i2c") {
+            EXPECT_EQ(board.call("VEM_i2cBusDeInit", i2c), 0);
+        }
+        if (released != "spi") {
+            EXPECT_EQ(board.call("VEM_spiBusDeinit", spi), 0);
+        }
+        EXPECT_EQ(board.call("VEM_pinmuxPutPin", kNumber), 0) << released;  // held still, or taken again by muxHeld()
+    }
+}
+
 }  // namespace
 }  // namespace rig
