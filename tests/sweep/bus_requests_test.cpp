@@ -1,0 +1,249 @@
+// The requests that reach a chip or a microcontroller, on the default board, with each of their transfers failing in
+// turn: the request fails, copies nothing out, and the next one on a healthy bus succeeds. A row whose failed transfer
+// is logged and ignored says so, with the line that tells of it.
+//
+// Each request's transfers are counted and failed on its own chip's port, since other classes talk on the board at
+// the same time. Left out: requests that take their answer from what a thread read before (the bridge's and the I2C
+// microcontrollers' reads), and the I2C microcontrollers' raw writes, which are a firmware upload.
+#include <zel/adc.h>
+#include <zel/audio.h>
+#include <zel/compass.h>
+#include <zel/eeprom.h>
+#include <zel/mcu.h>
+#include <zel/radiometry.h>
+#include <zel/rain_sensor.h>
+#include <zel/rtc.h>
+#include <zel/tavro.h>
+#include <zel/temp.h>
+#include <zel/uart_bridge.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "tests/chips/nau8822l.h"
+#include "tests/chips/rx_clock.h"
+#include "tests/chips/tavro.h"
+#include "tests/demo/demo.h"
+#include "tests/rig/rig.h"
+
+using namespace rig;
+
+namespace {
+
+// The caller's memory: the request's record and the buffers that it names. It starts as 0xEE, so that anything that
+// the driver copies out shows.
+class Memory {
+public:
+    Memory() { bytes.fill(0xEE); }
+
+    template <typename T>
+    T &at(size_t offset = 0)
+    {
+        return *reinterpret_cast<T *>(bytes.data() + offset);
+    }
+    template <typename T>
+    [[nodiscard]] T at(size_t offset = 0) const
+    {
+        T value;
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+        return value;
+    }
+    u32 address(size_t offset) { return static_cast<u32>(reinterpret_cast<uintptr_t>(bytes.data() + offset)); }
+    u8 *data() { return bytes.data(); }
+
+    std::array<u8, 8192> bytes{};
+};
+
+enum class Bus { I2c, Spi };
+
+// What one failed transfer makes of the request. Given the transfer's number, the result, the memory as it was given
+// and as it came back, and the log since the request was made.
+using Outcome = std::function<void(size_t nth, int result, const Memory &given, const Memory &got, Board &board)>;
+
+// It fails with this result and copies nothing out.
+Outcome fails(int failure = -1)
+{
+    return [failure](size_t /*nth*/, int result, const Memory &given, const Memory &got, Board & /*board*/) {
+        EXPECT_EQ(result, failure);
+        EXPECT_TRUE(got.bytes == given.bytes) << "copied out";
+    };
+}
+
+// The Part logs the failure of these transfers and goes on (all of them when none is named); the others fail it.
+Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure = -1)
+{
+    return [=](size_t nth, int result, const Memory &given, const Memory &got, Board &board) {
+        if (!transfers.empty() && !transfers.contains(nth)) {
+            fails(failure)(nth, result, given, got, board);
+            return;
+        }
+        EXPECT_GE(result, 0);
+        EXPECT_TRUE(board.logged(line));
+    };
+}
+
+struct Request {
+    const char *name;
+    const char *device;  // under /dev
+    Bus bus;
+    u32 busNumber;
+    u32 address;  // or chip select
+    // Puts the request's own input into the memory; then the request is made.
+    std::function<void(Memory &)> input;
+    std::function<int(const Device &, Memory &)> make;
+    Outcome failed = fails();
+};
+
+// An ioctl whose argument is the memory's start.
+std::function<int(const Device &, Memory &)> command(u32 number)
+{
+    return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
+}
+
+template <typename T>
+std::function<void(Memory &)> record(T value)
+{
+    return [value](Memory &memory) { memory.at<T>() = value; };
+}
+
+void none(Memory & /*memory*/) {}
+
+constexpr size_t kData = 4096;  // where a request's buffer lies in the memory
+
+// A request whose record names a buffer of this many bytes at kData.
+template <typename T>
+std::function<void(Memory &)> withBuffer(T value, ZelUserAddress T::*buffer)
+{
+    return [=](Memory &memory) {
+        memory.at<T>() = value;
+        memory.at<T>().*buffer = memory.address(kData);
+    };
+}
+
+const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .year = 2030, .weekday = 3};
+const CodecIoctlParam kVolume{.volume = {.chanlMask = 1, .volume = 50}};
+
+// A failed read of the sensor is told in the value, and the command succeeds.
+void readsAsUnknown(size_t /*nth*/, int result, const Memory & /*given*/, const Memory &got, Board &board)
+{
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(got.at<TempValue>().degrees, 65535);
+    EXPECT_TRUE(board.logged("Fail to read"));
+}
+
+// A write of the bridge's channel gives how many bytes reached the chip: each takes a look at the room in its FIFO
+// and the byte itself.
+void countsWhatWasSent(size_t nth, int result, const Memory &given, const Memory &got, Board &board)
+{
+    const int sent = static_cast<int>((nth - 1) / 2);
+    if (sent == 0) {
+        fails()(nth, result, given, got, board);
+    } else {
+        EXPECT_EQ(result, sent);
+    }
+}
+
+std::function<void(Memory &)> mcuRequest(u32 type, u32 length)
+{
+    return withBuffer(McuIoctlRequest{.type = type, .len = length}, &McuIoctlRequest::buf);
+}
+
+const Request kRequests[] = {
+    {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
+    {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
+    {"TempRead", "zelTemp", Bus::I2c, 6, 0x48, record(TempValue{.portId = 0}), command(ZEL_TEMP_READ), readsAsUnknown},
+    {"CompassReadFirst", "zelCompass", Bus::I2c, 7, 0x0c, record(CompassData{.portId = 0}), command(ZEL_COMPASS_READ)},
+    {"CompassReadSecond", "zelCompass", Bus::I2c, 7, 0x0e, record(CompassData{.portId = 1}), command(ZEL_COMPASS_READ)},
+    // Reads within a page: a read that spans pages copies each page out as it comes.
+    {"EepromReadI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 64, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    {"EepromWriteI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 60, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE)},
+    {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
+    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE),
+     ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9})},
+    {"AdcReadConverter", "zelAdc", Bus::I2c, 6, 0x4d, record(AdcValueParam{.channel = 2}),
+     command(ZEL_ADC_GET_CHANNEL_VALUE)},
+    {"RainRead", "zelRainSensor", Bus::I2c, 7, 0x48, none, command(ZEL_RAIN_SENSOR_READ)},
+    {"RadiometryReadRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
+     withBuffer(RadioMetryRawParam{.length = 4, .address = 0x8000}, &RadioMetryRawParam::buffer),
+     command(ZEL_RADIO_READ_RAW)},
+    {"RadiometryWriteRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
+     [](Memory &memory) {
+         memory.at<RadioMetryRawParam>() = {memory.address(kData), 2, 0x800D};
+         memory.at<u16>(kData) = 0x0119;
+     },
+     command(ZEL_RADIO_WRITE_RAW)},
+    {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
+     record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
+    {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
+     command(ZEL_UART_WRITE), countsWhatWasSent},
+    // The composite sequence logs the failures of its first four writes only.
+    {"TavroSetMode", "zelTavro", Bus::I2c, 0, Tavro::kAddress, record(TavroModeReq{.mode = ZEL_TAVRO_MODE_PAL}),
+     command(ZEL_TAVRO_SET_MODE), ignores(" Tavro Fail to write register", {1, 2, 3, 4})},
+    {"TavroGetState", "zelTavro", Bus::I2c, 0, Tavro::kAddress, none, command(ZEL_TAVRO_GET_STATE),
+     ignores("get videoMode fail !")},
+    {"TavroEnableAudio", "zelTavro", Bus::I2c, 0, Tavro::kAddress, record(TavroAudioReq{.value = 1}),
+     command(ZEL_TAVRO_ENABLE_AUDIO), ignores(" Tavro Fail to write register")},
+    {"TavroWrite", "zelTavro", Bus::I2c, 0, Tavro::kAddress,
+     withBuffer(TavroChanReq{.count = 4, .timeout = 100}, &TavroChanReq::buffer), command(ZEL_TAVRO_WRITE)},
+    {"CodecSetInVolume", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, record(kVolume), command(ZEL_CODEC_SET_IN_VOLUME)},
+    {"CodecSetOutVolume", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, record(kVolume),
+     command(ZEL_CODEC_SET_OUT_VOLUME)},
+    // A raw write to the microcontrollers on SPI; those on I2C take their raw writes as a firmware upload.
+    {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
+    {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
+};
+
+class BusRequests : public BoardTest, public testing::WithParamInterface<Request> {};
+
+Port &portOf(Board &board, const Request &request)
+{
+    return request.bus == Bus::I2c ? board.i2c(request.busNumber, request.address)
+                                   : board.spi(request.busNumber, request.address);
+}
+
+TEST_P(BusRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    const Request &request = GetParam();
+    demo::fit(board);
+    board.load();
+    const Device device(request.device);
+    Port &port = portOf(board, request);
+
+    auto make = [&](Memory &memory) {
+        request.input(memory);
+        return request.make(device, memory);
+    };
+    Memory clean;
+    const size_t before = port.count();
+    ASSERT_GE(make(clean), 0) << "on a healthy bus";
+    const size_t transfers = port.count() - before;
+    ASSERT_GT(transfers, 0U) << "the request reaches no bus";
+
+    for (size_t nth = 1; nth <= transfers; ++nth) {
+        Memory memory;
+        request.input(memory);
+        const Memory given = memory;
+        board.clearLog();
+        port.failNth(nth);
+        const int result = request.make(device, memory);
+        port.heal();
+        {
+            SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
+            request.failed(nth, result, given, memory, board);
+        }
+        Memory next;
+        EXPECT_GE(make(next), 0) << "after transfer " << nth << " of " << transfers << " failed";
+    }
+    std::cout << request.name << ": " << transfers << " transfers\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, BusRequests, testing::ValuesIn(kRequests),
+                         [](const testing::TestParamInfo<Request> &info) { return std::string(info.param.name); });
+
+}  // namespace
