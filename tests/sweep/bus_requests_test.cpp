@@ -17,9 +17,11 @@
 #include <zel/temp.h>
 #include <zel/uart_bridge.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <span>
 
 #include "tests/chips/nau8822l.h"
 #include "tests/chips/rx_clock.h"
@@ -57,29 +59,38 @@ public:
 
 enum class Bus { I2c, Spi };
 
-// What one failed transfer makes of the request. Given the transfer's number, the result, the memory as it was given
-// and as it came back, and the log since the request was made.
-using Outcome = std::function<void(size_t nth, int result, const Memory &given, const Memory &got, Board &board)>;
+// One try of a request with its nth transfer failed.
+struct Try {
+    size_t nth;
+    std::span<const Transfer> clean;  // the transfers of the request on a healthy bus
+    int result;
+    const Memory &given;  // the memory as the request was made, and as it came back
+    const Memory &got;
+    Board &board;  // whose log begins with the request
+};
+
+// What the failed transfer makes of the request.
+using Outcome = std::function<void(const Try &)>;
 
 // It fails with this result and copies nothing out.
 Outcome fails(int failure = -1)
 {
-    return [failure](size_t /*nth*/, int result, const Memory &given, const Memory &got, Board & /*board*/) {
-        EXPECT_EQ(result, failure);
-        EXPECT_TRUE(got.bytes == given.bytes) << "copied out";
+    return [failure](const Try &made) {
+        EXPECT_EQ(made.result, failure);
+        EXPECT_TRUE(made.got.bytes == made.given.bytes) << "copied out";
     };
 }
 
 // The Part logs the failure of these transfers and goes on (all of them when none is named); the others fail it.
 Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure = -1)
 {
-    return [=](size_t nth, int result, const Memory &given, const Memory &got, Board &board) {
-        if (!transfers.empty() && !transfers.contains(nth)) {
-            fails(failure)(nth, result, given, got, board);
+    return [=](const Try &made) {
+        if (!transfers.empty() && !transfers.contains(made.nth)) {
+            fails(failure)(made);
             return;
         }
-        EXPECT_GE(result, 0);
-        EXPECT_TRUE(board.logged(line));
+        EXPECT_GE(made.result, 0);
+        EXPECT_TRUE(made.board.logged(line));
     };
 }
 
@@ -93,6 +104,11 @@ struct Request {
     std::function<void(Memory &)> input;
     std::function<int(const Device &, Memory &)> make;
     Outcome failed = fails();
+    // Made before each try, its transfers neither counted nor failed.
+    std::function<void(const Device &)> prepare = nullptr;
+    // Given the transfers of the clean request, how many fail from the nth on: 0 spares those that are many and all
+    // alike, and more fail all the tries of a step that the driver repeats by itself. One when not given.
+    std::function<size_t(std::span<const Transfer> clean, size_t nth)> failing = nullptr;
 };
 
 // An ioctl whose argument is the memory's start.
@@ -125,28 +141,115 @@ const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .
 const CodecIoctlParam kVolume{.volume = {.chanlMask = 1, .volume = 50}};
 
 // A failed read of the sensor is told in the value, and the command succeeds.
-void readsAsUnknown(size_t /*nth*/, int result, const Memory & /*given*/, const Memory &got, Board &board)
+void readsAsUnknown(const Try &made)
 {
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(got.at<TempValue>().degrees, 65535);
-    EXPECT_TRUE(board.logged("Fail to read"));
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.got.at<TempValue>().degrees, 65535);
+    EXPECT_TRUE(made.board.logged("Fail to read"));
 }
 
 // A write of the bridge's channel gives how many bytes reached the chip: each takes a look at the room in its FIFO
 // and the byte itself.
-void countsWhatWasSent(size_t nth, int result, const Memory &given, const Memory &got, Board &board)
+void countsWhatWasSent(const Try &made)
 {
-    const int sent = static_cast<int>((nth - 1) / 2);
+    const int sent = static_cast<int>((made.nth - 1) / 2);
     if (sent == 0) {
-        fails()(nth, result, given, got, board);
+        fails()(made);
     } else {
-        EXPECT_EQ(result, sent);
+        EXPECT_EQ(made.result, sent);
     }
 }
 
 std::function<void(Memory &)> mcuRequest(u32 type, u32 length)
 {
     return withBuffer(McuIoctlRequest{.type = type, .len = length}, &McuIoctlRequest::buf);
+}
+
+// The TW8836's flash upgrade: halted once, each page erased before it is written.
+constexpr u32 kDisplay = 3;
+const Bytes kPage = [] {
+    Bytes page(256);
+    for (size_t i = 0; i < page.size(); ++i) {
+        page[i] = static_cast<u8>(i * 7 + 3);
+    }
+    return page;
+}();
+
+int sendToMcu(const Device &device, u32 number, u32 type, const Bytes &data)
+{
+    McuIoctlRequest request{.type = type, .len = static_cast<u32>(data.size())};
+    request.buf = static_cast<u32>(reinterpret_cast<uintptr_t>(data.data()));
+    return device.ioctl(number, &request);
+}
+
+void eraseOnePage(const Device &device)
+{
+    static bool halted = false;
+    if (!halted) {
+        McuIoctlRequest start{.type = kDisplay};
+        ASSERT_EQ(device.ioctl(ZEL_MCU_UPGRADE_START, &start), 0);
+        halted = true;
+    }
+    ASSERT_EQ(sendToMcu(device, ZEL_MCU_RAW_WRITE, kDisplay, hex("5a 08 05") + le32(kPage.size())), 7);
+}
+
+const Bytes kPagePacket = hex("5a 09") + le32(0) + le32(kPage.size()) + kPage;
+
+int writePage(const Device &device, Memory & /*memory*/)
+{
+    return sendToMcu(device, ZEL_MCU_RAW_WRITE, kDisplay, kPagePacket);
+}
+
+// A register write that the driver reads back, and tries again by itself up to four times. The hand-over of the
+// extended memory (0xC2) is tried again up to ten times, and so is not failed; the DMA's control (0xF4) is written
+// plainly and then polled, and so are the page's bytes (0xDD) one by one.
+constexpr size_t kTriesOfAWrite = 4;
+
+bool isCheckedWrite(std::span<const Transfer> clean, size_t nth)
+{
+    const Transfer &write = clean[nth - 1];
+    if (write.messages.size() != 1 || write.written.size() != 2 || nth >= clean.size()) {
+        return false;
+    }
+    const u8 address = write.written[0];
+    const Transfer &next = clean[nth];
+    return address != 0xC2 && address != 0xF4 && address != 0xDD && next.messages.size() == 2 &&
+           next.written == Bytes{address};
+}
+
+bool isPagesByte(const Transfer &transfer) { return !transfer.written.empty() && transfer.written[0] == 0xDD; }
+
+// Each checked write fails all its tries; the page's bytes but the first and the last, the hand-over and the reads
+// that check a write are spared; everything else fails once.
+size_t failingOfAPage(std::span<const Transfer> clean, size_t nth)
+{
+    if (isCheckedWrite(clean, nth)) {
+        return 2 * kTriesOfAWrite;
+    }
+    const bool innerByte = isPagesByte(clean[nth - 1]) && nth >= 2 && isPagesByte(clean[nth - 2]) &&
+                           nth < clean.size() && isPagesByte(clean[nth]);
+    const bool handOver = !clean[nth - 1].written.empty() && clean[nth - 1].written[0] == 0xC2;
+    const bool checksAWrite = nth >= 2 && isCheckedWrite(clean, nth - 1);
+    return innerByte || handOver || checksAWrite ? 0 : 1;
+}
+
+// A page whose write fails in one of its three stages is tried again, and the stage tells of it: the extended memory
+// is filled until it is given back (0xC2 = 0), the DMA programs the flash until its read-back starts (mode 0xE5),
+// and then the CRC is checked.
+void triesThePageAgain(const Try &made)
+{
+    EXPECT_EQ(made.result, static_cast<int>(kPagePacket.size()));
+    auto startsReadBack = [](const Transfer &transfer) {
+        return transfer.written == Bytes{0xF3, 0xE5} && transfer.messages.size() == 1;
+    };
+    auto releasesXmem = [](const Transfer &transfer) {
+        return transfer.written == Bytes{0xC2, 0x00} && transfer.messages.size() == 1;
+    };
+    const auto upTo = made.clean.subspan(0, made.nth);
+    const char *stage = std::ranges::any_of(upTo, startsReadBack) ? "TW8836 crc-16 check error!"
+                        : std::ranges::any_of(upTo, releasesXmem) ? "TW8836 write flash error!"
+                                                                  : "TW8836 put xmem error!";
+    EXPECT_TRUE(made.board.logged(stage)) << stage;
 }
 
 const Request kRequests[] = {
@@ -196,6 +299,8 @@ const Request kRequests[] = {
      command(ZEL_CODEC_SET_OUT_VOLUME)},
     // A raw write to the microcontrollers on SPI; those on I2C take their raw writes as a firmware upload.
     {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
+    {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
+     failingOfAPage},
     {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
 };
 
@@ -215,27 +320,45 @@ TEST_P(BusRequests, FailEachTransferInTurnAndCopyNothing)
     const Device device(request.device);
     Port &port = portOf(board, request);
 
+    auto prepare = [&] {
+        if (request.prepare) {
+            request.prepare(device);
+        }
+    };
     auto make = [&](Memory &memory) {
+        prepare();
         request.input(memory);
         return request.make(device, memory);
     };
     Memory clean;
+    prepare();
+    request.input(clean);
     const size_t before = port.count();
-    ASSERT_GE(make(clean), 0) << "on a healthy bus";
-    const size_t transfers = port.count() - before;
+    ASSERT_GE(request.make(device, clean), 0) << "on a healthy bus";
+    const std::vector<Transfer> all = port.transfers();
+    const std::vector<Transfer> made(all.begin() + static_cast<long>(before), all.end());
+    const size_t transfers = made.size();
     ASSERT_GT(transfers, 0U) << "the request reaches no bus";
 
     for (size_t nth = 1; nth <= transfers; ++nth) {
+        const size_t count = request.failing ? request.failing(made, nth) : 1;
+        if (count == 0) {
+            continue;
+        }
         Memory memory;
+        prepare();
         request.input(memory);
         const Memory given = memory;
         board.clearLog();
-        port.failNth(nth);
+        port.failNth(nth, count);
         const int result = request.make(device, memory);
         port.heal();
         {
             SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
-            request.failed(nth, result, given, memory, board);
+            request.failed({nth, made, result, given, memory, board});
+        }
+        if (result >= 0) {
+            continue;  // it went on, or tried again, on the bus that it had
         }
         Memory next;
         EXPECT_GE(make(next), 0) << "after transfer " << nth << " of " << transfers << " failed";
