@@ -9,6 +9,8 @@
 #include <zel/audio.h>
 #include <zel/compass.h>
 #include <zel/eeprom.h>
+#include <zel/flash.h>
+#include <zel/fpga.h>
 #include <zel/mcu.h>
 #include <zel/radiometry.h>
 #include <zel/rain_sensor.h>
@@ -18,6 +20,8 @@
 #include <zel/uart_bridge.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <set>
@@ -90,6 +94,16 @@ Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure =
             return;
         }
         EXPECT_GE(made.result, 0);
+        EXPECT_TRUE(made.board.logged(line));
+    };
+}
+
+// The Part gives 0 for this failure, with its line in the log, and the request copies nothing out.
+Outcome answersNothing(const char *line)
+{
+    return [=](const Try &made) {
+        EXPECT_EQ(made.result, 0);
+        EXPECT_TRUE(made.got.bytes == made.given.bytes) << "copied out";
         EXPECT_TRUE(made.board.logged(line));
     };
 }
@@ -252,6 +266,12 @@ void triesThePageAgain(const Try &made)
     EXPECT_TRUE(made.board.logged(stage)) << stage;
 }
 
+// A read of the flash, at its start; the position stays.
+int readFlash(const Device &device, Memory &memory)
+{
+    return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
+}
+
 const Request kRequests[] = {
     {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
     {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
@@ -297,6 +317,20 @@ const Request kRequests[] = {
     {"CodecSetInVolume", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, record(kVolume), command(ZEL_CODEC_SET_IN_VOLUME)},
     {"CodecSetOutVolume", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, record(kVolume),
      command(ZEL_CODEC_SET_OUT_VOLUME)},
+    {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
+     command(ZEL_FLASH_ERASE)},
+    {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
+    {"FpgaReadRegisters", "zelFpga", Bus::Spi, 3, 0,
+     withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_FROM_DEVICE}, &FpgaTransferReq::buffer),
+     command(ZEL_FPGA_TRANSFER)},
+    {"FpgaWriteRegisters", "zelFpga", Bus::Spi, 3, 0,
+     withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_TO_DEVICE}, &FpgaTransferReq::buffer),
+     command(ZEL_FPGA_TRANSFER)},
+    {"McuAlarmsRawWrite", "zelMcu", Bus::I2c, 2, 0x30,
+     withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_WRITE)},
+    {"McuAlarmsRawRead", "zelMcu", Bus::I2c, 2, 0x30,
+     withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_READ),
+     answersNothing("RawRead failed !")},
     // A raw write to the microcontrollers on SPI; those on I2C take their raw writes as a firmware upload.
     {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
     {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
