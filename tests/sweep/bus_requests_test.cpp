@@ -26,6 +26,8 @@
 #include <functional>
 #include <set>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "tests/chips/nau8822l.h"
 #include "tests/chips/rx_clock.h"
@@ -338,22 +340,15 @@ const Request kRequests[] = {
     {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
 };
 
-class BusRequests : public BoardTest, public testing::WithParamInterface<Request> {};
-
 Port &portOf(Board &board, const Request &request)
 {
     return request.bus == Bus::I2c ? board.i2c(request.busNumber, request.address)
                                    : board.spi(request.busNumber, request.address);
 }
 
-TEST_P(BusRequests, FailEachTransferInTurnAndCopyNothing)
+void failEachTransferOf(const Request &request, const Device &device, Board &board)
 {
-    const Request &request = GetParam();
-    demo::fit(board);
-    board.load();
-    const Device device(request.device);
     Port &port = portOf(board, request);
-
     auto prepare = [&] {
         if (request.prepare) {
             request.prepare(device);
@@ -400,7 +395,34 @@ TEST_P(BusRequests, FailEachTransferInTurnAndCopyNothing)
     std::cout << request.name << ": " << transfers << " transfers\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, BusRequests, testing::ValuesIn(kRequests),
-                         [](const testing::TestParamInfo<Request> &info) { return std::string(info.param.name); });
+// One load for the requests of each device.
+class BusRequests : public BoardTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(BusRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    demo::fit(board);
+    board.load();
+    const Device device(GetParam());
+    for (const Request &request : kRequests) {
+        if (request.device == GetParam()) {
+            SCOPED_TRACE(request.name);
+            failEachTransferOf(request, device, board);
+        }
+    }
+}
+
+std::vector<std::string> devicesOfTheRequests()
+{
+    std::vector<std::string> devices;
+    for (const Request &request : kRequests) {
+        if (std::ranges::find(devices, request.device) == devices.end()) {
+            devices.emplace_back(request.device);
+        }
+    }
+    return devices;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, BusRequests, testing::ValuesIn(devicesOfTheRequests()),
+                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
 }  // namespace
