@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/chips/generic_mcu.h"
 #include "tests/chips/nau8822l.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/chips/tavro.h"
@@ -328,6 +329,13 @@ const Request kRequests[] = {
     {"FpgaWriteRegisters", "zelFpga", Bus::Spi, 3, 0,
      withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_TO_DEVICE}, &FpgaTransferReq::buffer),
      command(ZEL_FPGA_TRANSFER)},
+    {"McuI2cSetHeater", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, record(u32{1}), command(ZEL_MCU_SET_HEATER)},
+    // The generic microcontroller's temperature may fail unheeded: the status still gives its battery.
+    {"McuI2cGetStatus", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, none, command(ZEL_MCU_GET_STATUS),
+     ignores("ReadTemp failed !", {1, 2})},
+    {"McuI2cGetVersion", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress,
+     [](Memory &memory) { memory.at<McuVersionRecord>().request = {.type = 1, .index = 0}; },
+     command(ZEL_MCU_GET_VERSION)},
     {"McuAlarmsRawWrite", "zelMcu", Bus::I2c, 2, 0x30,
      withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_WRITE)},
     {"McuAlarmsRawRead", "zelMcu", Bus::I2c, 2, 0x30,
