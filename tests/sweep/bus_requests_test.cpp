@@ -3,8 +3,9 @@
 // is logged and ignored says so, with the line that tells of it.
 //
 // Each request's transfers are counted and failed on its own chip's port, since other classes talk on the board at
-// the same time. Left out: requests that take their answer from what a thread read before (the bridge's and the I2C
-// microcontrollers' reads), and the I2C microcontrollers' raw writes, which are a firmware upload.
+// the same time. Left out: requests that take their answer from what was read before (the bridge's reads, and the raw
+// reads of the generic and the TW88xx microcontrollers), and the generic microcontroller's raw writes, which are a
+// firmware upload.
 #include <zel/adc.h>
 #include <zel/audio.h>
 #include <zel/compass.h>
@@ -88,7 +89,7 @@ Outcome fails(int failure = -1)
     };
 }
 
-// The Part logs the failure of these transfers and goes on (all of them when none is named); the others fail it.
+// The driver logs the failure of these transfers and goes on (all of them when none is named); the others fail it.
 Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure = -1)
 {
     return [=](const Try &made) {
@@ -101,7 +102,7 @@ Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure =
     };
 }
 
-// The Part gives 0 for this failure, with its line in the log, and the request copies nothing out.
+// The driver gives 0 for this failure, with its line in the log, and copies nothing out.
 Outcome answersNothing(const char *line)
 {
     return [=](const Try &made) {
