@@ -342,7 +342,7 @@ const Request kRequests[] = {
     {"McuAlarmsRawRead", "zelMcu", Bus::I2c, 2, 0x30,
      withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_READ),
      answersNothing("RawRead failed !")},
-    // A raw write to the microcontrollers on SPI; those on I2C take their raw writes as a firmware upload.
+    // A raw write to the microcontrollers on SPI; the generic one on I2C takes its raw writes as a firmware upload.
     {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
     {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
      failingOfAPage},
