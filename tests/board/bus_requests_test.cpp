@@ -1,0 +1,73 @@
+// The board's requests that reach a chip, each with its transfers failed in turn. Left out: the bridge's reads, which
+// take their answer from what was read before.
+#include <zel/eeprom.h>
+#include <zel/flash.h>
+#include <zel/rtc.h>
+#include <zel/uart_bridge.h>
+
+#include <unistd.h>
+
+#include "tests/chips/rx_clock.h"
+#include "tests/demo/demo.h"
+#include "tests/rig/failed_transfers.h"
+
+using namespace rig;
+
+namespace {
+
+const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .year = 2030, .weekday = 3};
+
+// A write of the bridge's channel gives how many bytes reached the chip: each takes a look at the room in its FIFO
+// and the byte itself.
+void countsWhatWasSent(const Try &made)
+{
+    const int sent = static_cast<int>((made.nth - 1) / 2);
+    if (sent == 0) {
+        fails()(made);
+    } else {
+        EXPECT_EQ(made.result, sent);
+    }
+}
+
+// A read of the flash, at its start; the position stays.
+int readFlash(const Device &device, Memory &memory)
+{
+    return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
+}
+
+const Request kRequests[] = {
+    {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
+    {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
+    // Reads within a page: a read that spans pages copies each page out as it comes.
+    {"EepromReadI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 64, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    {"EepromWriteI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 60, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE)},
+    {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
+    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE),
+     ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9})},
+    {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
+     record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
+    {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
+     command(ZEL_UART_WRITE), countsWhatWasSent},
+    {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
+     command(ZEL_FLASH_ERASE)},
+    {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
+};
+
+class BoardRequests : public FailedTransfers {};
+
+TEST_P(BoardRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    demo::fit(board);
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, BoardRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
+                         FailedTransfers::name);
+
+}  // namespace
