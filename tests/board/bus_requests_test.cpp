@@ -56,6 +56,15 @@ const Request kRequests[] = {
     {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
      command(ZEL_FLASH_ERASE)},
     {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
+    // The proc commands log what failed, and the write succeeds.
+    procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
+    procCommand("RtcProcSetTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "s 2030 1 2 3 4 5 3",
+                "RTC_writeTime failed !!"),
+    procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
+    procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
+                "flash command 0x5 failed"),
+    procCommand("FlashProcWriteRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regw 1 0\n",
+                "flash command 0x1 failed"),
 };
 
 class BoardRequests : public FailedTransfers {};

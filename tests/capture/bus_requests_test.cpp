@@ -33,6 +33,14 @@ const Request kRequests[] = {
     {"FpgaWriteRegisters", "zelFpga", Bus::Spi, 3, 0,
      withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_TO_DEVICE}, &FpgaTransferReq::buffer),
      command(ZEL_FPGA_TRANSFER)},
+    // The proc commands log what failed, and the write succeeds.
+    procCommand("TavroProcRead", "zelTavro", Bus::I2c, 0, Tavro::kAddress, "zelTavro", "r 10 3", "Fail to read 0x"),
+    procCommand("TavroProcWrite", "zelTavro", Bus::I2c, 0, Tavro::kAddress, "zelTavro", "s 10 2 1 2",
+                " Tavro Fail to write register"),
+    procCommand("FpgaProcRead", "zelFpga", Bus::Spi, 3, 0, "fpgarw", "r 50038", " VEM_spiTransfer Fail"),
+    procCommand("FpgaProcWrite", "zelFpga", Bus::Spi, 3, 0, "fpgarw", "w 50038 5", "VEM_spiTransfer fail"),
+    procCommand("CodecProcRead", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, "aud", "0 5", "register read fail"),
+    procCommand("CodecProcWrite", "ACodec", Bus::I2c, 0, Nau8822l::kAddress, "aud", "1 5 10", "register write fail"),
 };
 
 class CaptureRequests : public FailedTransfers {};

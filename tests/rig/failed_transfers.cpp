@@ -39,11 +39,13 @@ std::function<int(const Device &, Memory &)> command(u32 number)
     return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
 }
 
-std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)
+Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
+                    std::string line, const char *logged)
 {
-    return [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
+    auto write = [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
         return writeProc(file, line);
     };
+    return {name, device, bus, busNumber, address, none, write, ignores(logged), nullptr, nullptr, logged};
 }
 
 namespace {
@@ -95,6 +97,13 @@ void failEachTransferOf(const Request &request, const Device &device, Board &boa
         {
             SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
             request.failed({nth, made, result, given, memory, board});
+        }
+        if (result >= 0 && request.logged != nullptr) {
+            board.clearLog();
+            Memory next;
+            EXPECT_GE(make(next), 0);
+            EXPECT_FALSE(board.logged(request.logged)) << "after transfer " << nth << " of " << transfers << " failed";
+            continue;
         }
         if (result >= 0) {
             continue;  // it went on, or tried again, on the bus that it had

@@ -88,13 +88,18 @@ struct Request {
     // Given the transfers of the clean request, how many fail from the nth on: 0 spares those that are many and all
     // alike, and more fail all the tries of a step that the driver repeats by itself. One when not given.
     std::function<size_t(std::span<const Transfer> clean, size_t nth)> failing = nullptr;
+    // The line that a proc command logs for a failed transfer, where the write itself always succeeds: the next
+    // write on a healthy bus logs it no more.
+    const char *logged = nullptr;
 };
+
+// A line written to a proc file under /proc/joq_root/zel, in one write, whose failed transfer is logged with this line
+// and ignored. The device is the class's, whose requests share the load.
+Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
+                    std::string line, const char *logged);
 
 // An ioctl whose argument is the memory's start.
 std::function<int(const Device &, Memory &)> command(u32 number);
-
-// A line written to a proc file under /proc/joq_root/zel, in one write.
-std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line);
 
 template <typename T>
 std::function<void(Memory &)> record(T value)
