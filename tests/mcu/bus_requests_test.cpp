@@ -1,6 +1,7 @@
 // The microcontrollers' requests, each with its transfers failed in turn. Left out: the raw reads of the generic and
 // the TW88xx microcontrollers, which take their answer from what was read before, and the generic microcontroller's
-// raw writes, which are a firmware upload.
+// raw writes, which are a firmware upload; and the TW88xx's proc version, which it answers from what it read at the
+// start.
 #include <zel/mcu.h>
 
 #include <algorithm>
@@ -105,6 +106,21 @@ void triesThePageAgain(const Try &made)
     EXPECT_TRUE(made.board.logged(stage)) << stage;
 }
 
+// The proc file's commands go to the link that the last "-t<n>" chose.
+std::function<void(const Device &)> procTarget(int link)
+{
+    return [link](const Device & /*device*/) { writeProc("zelMcu", "-t" + std::to_string(link)); };
+}
+
+// A proc command that fails with the result of its exchange, and logs it.
+Outcome failsAndLogs(const char *line)
+{
+    return [line](const Try &made) {
+        fails()(made);
+        EXPECT_TRUE(made.board.logged(line)) << line;
+    };
+}
+
 const Request kRequests[] = {
     {"McuI2cSetHeater", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, record(u32{1}), command(ZEL_MCU_SET_HEATER)},
     // The generic microcontroller's temperature may fail unheeded: the status still gives its battery.
@@ -120,6 +136,8 @@ const Request kRequests[] = {
      answersNothing("RawRead failed !")},
     // A raw write to the microcontrollers on SPI; the generic one on I2C takes its raw writes as a firmware upload.
     {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
+    {"McuI2cProcCommand", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, none, procWrite("zelMcu", "11 0"),
+     failsAndLogs("send cmd 11 fail"), procTarget(0)},
     {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
      failingOfAPage},
     {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},

@@ -39,13 +39,19 @@ std::function<int(const Device &, Memory &)> command(u32 number)
     return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
 }
 
+std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)
+{
+    return [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
+        return writeProc(file, line);
+    };
+}
+
 Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
                     std::string line, const char *logged)
 {
-    auto write = [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
-        return writeProc(file, line);
-    };
-    return {name, device, bus, busNumber, address, none, write, ignores(logged), nullptr, nullptr, logged};
+    return {
+        name,    device,  bus,   busNumber, address, none, procWrite(std::move(file), std::move(line)), ignores(logged),
+        nullptr, nullptr, logged};
 }
 
 namespace {

@@ -93,7 +93,10 @@ struct Request {
     const char *logged = nullptr;
 };
 
-// A line written to a proc file under /proc/joq_root/zel, in one write, whose failed transfer is logged with this line
+// A line written to a proc file under /proc/joq_root/zel, in one write.
+std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line);
+
+// Such a line whose failed transfer is logged with this line
 // and ignored. The device is the class's, whose requests share the load.
 Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
                     std::string line, const char *logged);
