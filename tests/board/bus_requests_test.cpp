@@ -60,6 +60,16 @@ const Request kRequests[] = {
     procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
     procCommand("RtcProcSetTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "s 2030 1 2 3 4 5 3",
                 "RTC_writeTime failed !!"),
+    // Its read logs all the 2 KiB that it has, whatever the read gave: the first and the last page fail.
+    [] {
+        Request read =
+            procCommand("EepromProcRead", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "r", "GT25_readPage fail");
+        read.failing = [](std::span<const Transfer> clean, size_t nth) -> size_t {
+            return nth == 1 || nth == clean.size();
+        };
+        return read;
+    }(),
+    procCommand("EepromProcProtect", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "p", "Fail to VEM_spiTransfer"),
     procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
     procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
                 "flash command 0x5 failed"),
