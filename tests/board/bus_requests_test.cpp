@@ -70,6 +70,9 @@ const Request kRequests[] = {
         return read;
     }(),
     procCommand("EepromProcProtect", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "p", "Fail to VEM_spiTransfer"),
+    // The bridge's register commands give the result of the access.
+    {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
+    {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
     procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
     procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
                 "flash command 0x5 failed"),
