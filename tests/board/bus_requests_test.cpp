@@ -73,6 +73,8 @@ const Request kRequests[] = {
     // The bridge's register commands give the result of the access.
     {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
     {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
+    procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
+                "erase failed offset"),
     procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
     procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
                 "flash command 0x5 failed"),
