@@ -1,5 +1,7 @@
 // The UART bridges.
+#include <algorithm>
 #include <csignal>
+#include <span>
 #include <thread>
 
 #include "tests/board/bridge_fixture.h"
@@ -72,6 +74,43 @@ protected:
             each.join();
     }
 
+    // Each transfer of the service that takes some received bytes fails in turn: the chip keeps what it did not hand
+    // over, and the reader gets every byte once and in order, in the next pass at the latest. Where the failure of
+    // the nth transfer of the clean service ends the pass, the next transfer begins a pass as the clean one began.
+    using EndsThePass = bool (*)(std::span<const Transfer> clean, size_t nth);
+    void keepEveryByteOfAFailedReceive(UartBridge &chip, Port &port, EndsThePass endsThePass = nullptr)
+    {
+        board.load();
+        const Uart uart(1);
+        const Bytes bytes = hex("11 22 33");
+        const auto handOver = [&] {
+            chip.receive(1, bytes);
+            EXPECT_TRUE(waitUntil([&] { return chip.lines[1].fifo.empty(); }, 5s));
+            sleep(50ms);
+            return uart.take();
+        };
+        sleep(50ms);
+        port.clear();
+        ASSERT_EQ(handOver(), bytes);
+        const std::vector<Transfer> clean = port.transfers();
+        const Bytes passBegins = clean.front().written;
+        const size_t transfers = port.count();
+        ASSERT_GT(transfers, bytes.size());
+        for (size_t nth = 1; nth <= transfers; ++nth) {
+            port.clear();
+            port.failNth(nth);
+            EXPECT_EQ(handOver(), bytes) << "transfer " << nth << " of " << transfers << " failed";
+            port.heal();
+            const std::vector<Transfer> made = port.transfers();
+            const auto failed = std::ranges::find_if(made, [](const Transfer &transfer) { return !transfer.ok; });
+            ASSERT_NE(failed, made.end()) << "transfer " << nth << " of " << transfers;
+            if (endsThePass != nullptr && endsThePass(clean, nth) && failed + 1 != made.end()) {
+                EXPECT_EQ(failed[1].written, passBegins)
+                    << "after transfer " << nth << " of " << transfers << " failed: " << port.trace();
+            }
+        }
+    }
+
     void overflowAndFail(UartBridge &chip, Port &port, size_t transfersForTwoBytes)
     {
         board.load();
@@ -135,6 +174,27 @@ TEST_F(Bridge, Wk2168SurvivesAFullRingAndAFailingBus)
     auto &chip = fitOnSpi<Wk2168>();
     overflowAndFail(chip, chip.port(), 6);
     EXPECT_EQ(board.logCount("host RX buffer overflow!"), 4U);
+}
+
+TEST_F(Bridge, Sc16is752KeepsEveryByteOfAFailedReceive)
+{
+    auto &chip = fitOnI2c();
+    keepEveryByteOfAFailedReceive(chip, chip.port());
+}
+
+// Of the WK2168's service, a failed read of the FIFO's status (0x0B) or of its data, with the page selection before
+// it, counts as a read that found nothing; every other failed access ends the pass.
+bool endsTheWk2168sPass(std::span<const Transfer> clean, size_t nth)
+{
+    constexpr u8 kFsr = 0x5B, kFifo = 0xDD, kPage = 0x13;  // of the second channel
+    const auto isTo = [&](size_t at, u8 command) { return at <= clean.size() && clean[at - 1].written[0] == command; };
+    return !isTo(nth, kFsr) && !isTo(nth, kFifo) && !(isTo(nth, kPage) && isTo(nth + 1, kFsr));
+}
+
+TEST_F(Bridge, Wk2168KeepsEveryByteOfAFailedReceive)
+{
+    auto &chip = fitOnI2c<Wk2168>();
+    keepEveryByteOfAFailedReceive(chip, chip.port(), endsTheWk2168sPass);
 }
 
 TEST_F(Bridge, Sc16is752ProgramsItsLine)

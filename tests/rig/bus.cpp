@@ -201,11 +201,11 @@ void Port::failNext(size_t count)
     failuresLeft = count;
 }
 
-void Port::failNth(size_t nth)
+void Port::failNth(size_t nth, size_t count)
 {
     const Lock lock;
     passesLeft = nth - 1;
-    failuresLeft = 1;
+    failuresLeft = count;
 }
 
 void Port::heal() { failNext(0); }

@@ -51,7 +51,7 @@ public:
     // A failed transfer does not reach the model.
     void failAll();
     void failNext(size_t count = 1);
-    void failNth(size_t nth);  // 1 is the next
+    void failNth(size_t nth, size_t count = 1);  // 1 is the next; and the count - 1 after it
     void heal();
 
     // Keeps the driver asleep in each transfer for this long, which opens the windows that races need.

@@ -75,6 +75,12 @@ TEST_F(Rig, CarriesI2cTransactionsAndFailsThoseAskedFor)
     EXPECT_EQ(chip.port().trace(), "w 10 r 59 23 | w ff 01 02 ! | w ff 01 02");
     EXPECT_EQ(chip.port().writes(), frames("ff 01 02"));
     EXPECT_EQ(board.i2c(2, 0x33).trace(), "w 10 r !");
+
+    chip.port().clear();
+    chip.port().failNth(2, 2);
+    for (const bool fails : {false, true, true, false})
+        EXPECT_EQ(board.call("VEM_i2cTransfer", device, in(write), 1) != 0, fails);
+    EXPECT_EQ(chip.port().trace(), "w ff 01 02 | w ff 01 02 ! | w ff 01 02 ! | w ff 01 02");
 }
 
 TEST_F(Rig, CarriesSpiCyclesInTheOrderOfTheWire)

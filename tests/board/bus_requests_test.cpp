@@ -1,0 +1,97 @@
+// The board's requests that reach a chip, each with its transfers failed in turn. Left out: the bridge's reads, which
+// take their answer from what was read before.
+#include <zel/eeprom.h>
+#include <zel/flash.h>
+#include <zel/rtc.h>
+#include <zel/uart_bridge.h>
+
+#include <unistd.h>
+
+#include "tests/chips/rx_clock.h"
+#include "tests/demo/demo.h"
+#include "tests/rig/failed_transfers.h"
+
+using namespace rig;
+
+namespace {
+
+const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .year = 2030, .weekday = 3};
+
+// A write of the bridge's channel gives how many bytes reached the chip: each takes a look at the room in its FIFO
+// and the byte itself.
+void countsWhatWasSent(const Try &made)
+{
+    const int sent = static_cast<int>((made.nth - 1) / 2);
+    if (sent == 0) {
+        fails()(made);
+    } else {
+        EXPECT_EQ(made.result, sent);
+    }
+}
+
+// A read of the flash, at its start; the position stays.
+int readFlash(const Device &device, Memory &memory)
+{
+    return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
+}
+
+const Request kRequests[] = {
+    {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
+    {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
+    // Reads within a page: a read that spans pages copies each page out as it comes.
+    {"EepromReadI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 64, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    {"EepromWriteI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
+     withBuffer(EepromRwParam{.offset = 60, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE)},
+    {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
+    // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
+    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1,
+     withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE),
+     ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9})},
+    {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
+     record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
+    {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
+     command(ZEL_UART_WRITE), countsWhatWasSent},
+    {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
+     command(ZEL_FLASH_ERASE)},
+    {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
+    // The proc commands log what failed, and the write succeeds.
+    procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
+    procCommand("RtcProcSetTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "s 2030 1 2 3 4 5 3",
+                "RTC_writeTime failed !!"),
+    // Its read logs all the 2 KiB that it has, whatever the read gave: the first and the last page fail.
+    [] {
+        Request read =
+            procCommand("EepromProcRead", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "r", "GT25_readPage fail");
+        read.failing = [](std::span<const Transfer> clean, size_t nth) -> size_t {
+            return nth == 1 || nth == clean.size();
+        };
+        return read;
+    }(),
+    procCommand("EepromProcProtect", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "p", "Fail to VEM_spiTransfer"),
+    // The bridge's register commands give the result of the access.
+    {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
+    {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
+    procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
+                "erase failed offset"),
+    procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
+    procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
+                "flash command 0x5 failed"),
+    procCommand("FlashProcWriteRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regw 1 0\n",
+                "flash command 0x1 failed"),
+};
+
+class BoardRequests : public FailedTransfers {};
+
+TEST_P(BoardRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    demo::fit(board);
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, BoardRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
+                         FailedTransfers::name);
+
+}  // namespace

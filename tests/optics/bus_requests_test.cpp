@@ -1,0 +1,53 @@
+// The sensors' requests that reach a chip, each with its transfers failed in turn.
+#include <zel/adc.h>
+#include <zel/compass.h>
+#include <zel/radiometry.h>
+#include <zel/rain_sensor.h>
+#include <zel/temp.h>
+
+#include "tests/demo/demo.h"
+#include "tests/rig/failed_transfers.h"
+
+using namespace rig;
+
+namespace {
+
+// A failed read of the sensor is told in the value, and the command succeeds.
+void readsAsUnknown(const Try &made)
+{
+    EXPECT_EQ(made.result, 0);
+    EXPECT_EQ(made.got.at<TempValue>().degrees, 65535);
+    EXPECT_TRUE(made.board.logged("Fail to read"));
+}
+
+const Request kRequests[] = {
+    {"TempRead", "zelTemp", Bus::I2c, 6, 0x48, record(TempValue{.portId = 0}), command(ZEL_TEMP_READ), readsAsUnknown},
+    {"CompassReadFirst", "zelCompass", Bus::I2c, 7, 0x0c, record(CompassData{.portId = 0}), command(ZEL_COMPASS_READ)},
+    {"CompassReadSecond", "zelCompass", Bus::I2c, 7, 0x0e, record(CompassData{.portId = 1}), command(ZEL_COMPASS_READ)},
+    {"AdcReadConverter", "zelAdc", Bus::I2c, 6, 0x4d, record(AdcValueParam{.channel = 2}),
+     command(ZEL_ADC_GET_CHANNEL_VALUE)},
+    {"RainRead", "zelRainSensor", Bus::I2c, 7, 0x48, none, command(ZEL_RAIN_SENSOR_READ)},
+    {"RadiometryReadRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
+     withBuffer(RadioMetryRawParam{.length = 4, .address = 0x8000}, &RadioMetryRawParam::buffer),
+     command(ZEL_RADIO_READ_RAW)},
+    {"RadiometryWriteRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
+     [](Memory &memory) {
+         memory.at<RadioMetryRawParam>() = {memory.address(kData), 2, 0x800D};
+         memory.at<u16>(kData) = 0x0119;
+     },
+     command(ZEL_RADIO_WRITE_RAW)},
+};
+
+class OpticsRequests : public FailedTransfers {};
+
+TEST_P(OpticsRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    demo::fit(board);
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, OpticsRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
+                         FailedTransfers::name);
+
+}  // namespace

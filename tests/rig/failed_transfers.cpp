@@ -1,0 +1,146 @@
+#include "tests/rig/failed_transfers.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace rig {
+
+Outcome fails(int failure)
+{
+    return [failure](const Try &made) {
+        EXPECT_EQ(made.result, failure);
+        EXPECT_TRUE(made.got.bytes == made.given.bytes) << "copied out";
+    };
+}
+
+Outcome ignores(const char *line, std::set<size_t> transfers, int failure)
+{
+    return [=](const Try &made) {
+        if (!transfers.empty() && !transfers.contains(made.nth)) {
+            fails(failure)(made);
+            return;
+        }
+        EXPECT_GE(made.result, 0);
+        EXPECT_TRUE(made.board.logged(line)) << line;
+    };
+}
+
+Outcome answersNothing(const char *line)
+{
+    return [=](const Try &made) {
+        EXPECT_EQ(made.result, 0);
+        EXPECT_TRUE(made.got.bytes == made.given.bytes) << "copied out";
+        EXPECT_TRUE(made.board.logged(line)) << line;
+    };
+}
+
+std::function<int(const Device &, Memory &)> command(u32 number)
+{
+    return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
+}
+
+std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)
+{
+    return [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
+        return writeProc(file, line);
+    };
+}
+
+Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
+                    std::string line, const char *logged)
+{
+    return {
+        name,    device,  bus,   busNumber, address, none, procWrite(std::move(file), std::move(line)), ignores(logged),
+        nullptr, nullptr, logged};
+}
+
+namespace {
+
+Port &portOf(Board &board, const Request &request)
+{
+    return request.bus == Bus::I2c ? board.i2c(request.busNumber, request.address)
+                                   : board.spi(request.busNumber, request.address);
+}
+
+}  // namespace
+
+void failEachTransferOf(const Request &request, const Device &device, Board &board)
+{
+    Port &port = portOf(board, request);
+    auto prepare = [&] {
+        if (request.prepare) {
+            request.prepare(device);
+        }
+    };
+    auto make = [&](Memory &memory) {
+        prepare();
+        request.input(memory);
+        return request.make(device, memory);
+    };
+    Memory clean;
+    prepare();
+    request.input(clean);
+    const size_t before = port.count();
+    ASSERT_GE(request.make(device, clean), 0) << "on a healthy bus";
+    const std::vector<Transfer> all = port.transfers();
+    const std::vector<Transfer> made(all.begin() + static_cast<long>(before), all.end());
+    const size_t transfers = made.size();
+    ASSERT_GT(transfers, 0U) << "the request reaches no bus";
+
+    for (size_t nth = 1; nth <= transfers; ++nth) {
+        const size_t count = request.failing ? request.failing(made, nth) : 1;
+        if (count == 0) {
+            continue;
+        }
+        Memory memory;
+        prepare();
+        request.input(memory);
+        const Memory given = memory;
+        board.clearLog();
+        port.failNth(nth, count);
+        const int result = request.make(device, memory);
+        port.heal();
+        {
+            SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
+            request.failed({nth, made, result, given, memory, board});
+        }
+        if (result >= 0 && request.logged != nullptr) {
+            board.clearLog();
+            Memory next;
+            EXPECT_GE(make(next), 0);
+            EXPECT_FALSE(board.logged(request.logged)) << "after transfer " << nth << " of " << transfers << " failed";
+            continue;
+        }
+        if (result >= 0) {
+            continue;  // it went on, or tried again, on the bus that it had
+        }
+        Memory next;
+        EXPECT_GE(make(next), 0) << "after transfer " << nth << " of " << transfers << " failed";
+    }
+    std::cout << request.name << ": " << transfers << " transfers\n";
+}
+
+std::vector<DeviceRequests> FailedTransfers::of(std::span<const Request> rows)
+{
+    std::vector<DeviceRequests> devices;
+    for (const Request &request : rows) {
+        if (std::ranges::find(devices, request.device, &DeviceRequests::device) == devices.end()) {
+            devices.push_back({request.device, rows});
+        }
+    }
+    return devices;
+}
+
+void FailedTransfers::failEach()
+{
+    const DeviceRequests &param = GetParam();
+    const Device device(param.device);
+    for (const Request &request : param.requests) {
+        if (request.device == param.device) {
+            SCOPED_TRACE(request.name);
+            failEachTransferOf(request, device, board);
+        }
+    }
+}
+
+}  // namespace rig
