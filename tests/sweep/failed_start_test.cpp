@@ -1,6 +1,6 @@
 // The default board's load, with each of its allocations, handles, bus transfers and SoC operations failing in turn:
 // the driver loads all the same, its unload leaves nothing behind, and the failure leaves a trace. A run takes a fixed
-// sample of each, a few sites of each class's start; ZEL_SWEEP=all takes all.
+// sample: a site of each class's start, and some of the kernel's; ZEL_SWEEP=all takes all.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +30,7 @@ enum class Fault {
 };
 
 constexpr int kShards = 16;
-constexpr size_t kSample = 24;         // of each kind, when not all are taken and the sites have no names
-constexpr size_t kSampleOfAClass = 1;  // of each kind, when they have
+constexpr size_t kSample = 24;  // of each kind, when not all are taken and the sites have no class
 constexpr u32 kSeed = 16;
 constexpr u32 kUnreachable = rig::kFailNthStart;
 
@@ -93,27 +92,48 @@ std::string classOf(const TracedCall &call)
     return callers.empty() ? "no function of zel.ko" : callers.back();
 }
 
-// The class of each site of a kind, in the order of their numbers, from the calls that a clean load traced. The
-// kernel's sites have none: most lie in its own loading, and a class's lie inside the platform's allocations and
-// handles, whose failures its sample has already.
-using Classes = std::vector<std::string>;
-std::array<Classes, 4> classesOf(const std::vector<TracedCall> &calls)
+// The sample of each kind, by the numbers of its sites: one site of each class, of whichever kind a fixed seed draws
+// among the platform's allocations and handles, the transfers and the SoC operations that the class's start makes, as
+// a clean load traced them. The kernel's sites have no class: most lie in its own loading, and a class's lie inside
+// the platform's calls. Empty where the sites have no class.
+using Sample = std::array<std::optional<std::vector<u64>>, 4>;
+Sample sampleOf(const std::vector<TracedCall> &calls, const Sites &sites)
 {
-    std::array<Classes, 4> classes;
+    std::map<std::string, std::vector<std::pair<Fault, u64>>> byClass;
+    std::array<u64, 4> traced{};
     for (const TracedCall &call : calls) {
         const Fault fault = call.kind == TracedCall::Allocation ? Fault::Handle
                             : call.kind == TracedCall::Transfer ? Fault::Transfer
                                                                 : Fault::Soc;
-        classes.at(static_cast<size_t>(fault)).push_back(classOf(call));
+        byClass[classOf(call)].emplace_back(fault, ++traced.at(static_cast<size_t>(fault)));
     }
-    return classes;
+    Sample sample;
+    // A load whose threads made more or fewer calls than the counted one is no map of the sites.
+    if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations) {
+        return sample;
+    }
+    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
+        sample.at(static_cast<size_t>(fault)).emplace();
+    }
+    std::mt19937 random(kSeed);
+    for (auto &[name, ofTheClass] : byClass) {
+        const auto [fault, nth] =
+            ofTheClass.at(std::uniform_int_distribution<size_t>(0, ofTheClass.size() - 1)(random));
+        sample.at(static_cast<size_t>(fault))->push_back(nth);
+    }
+    for (auto &numbers : sample) {
+        if (numbers) {
+            std::ranges::sort(*numbers);
+        }
+    }
+    return sample;
 }
 
 // A clean load, with every class, counts the sites, and keeps what the driver says without a failure.
 struct CleanLoad {
     Sites sites;
-    std::set<std::string> notices;   // of the load and the unload
-    std::array<Classes, 4> classes;  // of each site, when they have names
+    std::set<std::string> notices;  // of the load and the unload
+    Sample sample;
 };
 
 // Done once in each run of the program.
@@ -133,10 +153,10 @@ const CleanLoad &cleanLoad()
         board.load();
         const Sites counted{Board::allocationsSoFar() - before, board.kernelSitesReached(), board.transferCount(),
                             board.socOperationCount() - operationsBefore};
-        std::array<Classes, 4> classes;
+        Sample sample;
         if (sitesHaveNames()) {
             board.traceCalls(false);
-            classes = classesOf(board.tracedCalls());
+            sample = sampleOf(board.tracedCalls(), counted);
         }
         for (const std::string &problem : board.finish()) {
             ADD_FAILURE() << "the clean load: " << problem;
@@ -145,29 +165,19 @@ const CleanLoad &cleanLoad()
                   << " sites in the kernel, " << counted.transfers << " transfers and " << counted.operations
                   << " SoC operations\n";
 
-        return CleanLoad{counted, noticesOf(board.log()), classes};
+        return CleanLoad{counted, noticesOf(board.log()), sample};
     }();
     return clean;
 }
 
-// This shard's numbers, from 1 to `count`: every kShards-th, or its part of a sample that a fixed seed draws. The
-// sample takes a few sites of each class where the clean load named the class of each site.
-std::vector<u64> numbersOfShard(u64 count, const Classes &classes, int shard)
+// This shard's numbers, from 1 to `count`: every kShards-th, or its part of the classes' sample, or of one that a
+// fixed seed draws.
+std::vector<u64> numbersOfShard(u64 count, const std::optional<std::vector<u64>> &ofTheClasses, int shard)
 {
     std::vector<u64> all(count);
     std::iota(all.begin(), all.end(), 1);
-    if (!takesAll() && classes.size() == count) {
-        std::map<std::string, std::vector<u64>> byClass;
-        for (const u64 nth : all) {
-            byClass[classes[nth - 1]].push_back(nth);
-        }
-        std::mt19937 random(kSeed);
-        all.clear();
-        for (auto &[name, numbers] : byClass) {
-            std::shuffle(numbers.begin(), numbers.end(), random);
-            all.insert(all.end(), numbers.begin(), numbers.begin() + std::min(numbers.size(), kSampleOfAClass));
-        }
-        std::ranges::sort(all);
+    if (!takesAll() && ofTheClasses) {
+        all = *ofTheClasses;
     } else if (!takesAll() && count > kSample) {
         std::shuffle(all.begin(), all.end(), std::mt19937(kSeed));
         all.resize(kSample);
@@ -301,7 +311,7 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const u64 count = counts.at(static_cast<size_t>(fault));
 
     const Time start = now();
-    const std::vector<u64> numbers = numbersOfShard(count, cleanLoad().classes.at(static_cast<size_t>(fault)), shard);
+    const std::vector<u64> numbers = numbersOfShard(count, cleanLoad().sample.at(static_cast<size_t>(fault)), shard);
     size_t reached = 0;
     std::vector<std::string> silent;
     // After one failure the kernel may be unfit for the next; a failure without a trace leaves it as it was.
