@@ -62,13 +62,17 @@ bool isSilentByDesign(const std::string &site)
     return std::ranges::any_of(kSilentSteps, [&site](const SilentStep &step) { return step.site == site; });
 }
 
-// The driver's errors and warnings in a log, each line once.
+// The driver's errors and warnings in a log, each line once. The entry's summary of a load in which a start failed
+// names no class, so it is the trace of no failure: a class whose start fails says so itself.
 std::set<std::string> noticesOf(const std::string &log)
 {
+    constexpr std::string_view kSummary = "ZEL Driver Initial Failed !";
     std::set<std::string> notices;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("[zel] ERROR") || line.starts_with("[zel] WARN") || line.starts_with("[zel] ASSERT")) {
+        const bool isNotice =
+            line.starts_with("[zel] ERROR") || line.starts_with("[zel] WARN") || line.starts_with("[zel] ASSERT");
+        if (isNotice && line.find(kSummary) == std::string::npos) {
             notices.insert(line);
         }
     }
