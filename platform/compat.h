@@ -234,4 +234,64 @@ typedef struct file_operations CompatProcOps;
 #define pde_data(inode) PDE_DATA(inode)
 #endif
 
+/* ---- Injected failures ---- */
+
+#ifdef CONFIG_FAULT_INJECTION
+#include <linux/printk.h>
+#include <linux/stacktrace.h>
+
+/* Fills the frames with the return addresses of the current thread's innermost callers, and zeros after them. */
+static inline void compatSaveStack(unsigned long *frames, unsigned int count)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(5, 2, 0)
+    stack_trace_save(frames, count, 0);
+#else
+    struct stack_trace trace = {.entries = frames, .max_entries = count};
+
+    save_stack_trace(&trace);
+#endif
+}
+
+/*
+ * Logs one line, "<what> failed at <frame> < <frame> < ...", innermost first, so that a test can tell which function
+ * made the call that a fault injection failed. Only kernels with fault injection have it.
+ */
+static inline void compatLogInjectedFailure(const char *what)
+{
+    unsigned long frames[12] = {0};
+
+    compatSaveStack(frames, ARRAY_SIZE(frames));
+    pr_info("%s failed at %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS\n", what,
+            (void *)frames[0], (void *)frames[1], (void *)frames[2], (void *)frames[3], (void *)frames[4],
+            (void *)frames[5], (void *)frames[6], (void *)frames[7], (void *)frames[8], (void *)frames[9],
+            (void *)frames[10], (void *)frames[11]);
+}
+
+/* The kernel's fault sites that the current thread may still pass before fail-nth fails one; 0 when it counts none. */
+static inline unsigned int compatFailNthLeft(void)
+{
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 13, 0)
+    return current->fail_nth;
+#else
+    return 0;
+#endif
+}
+
+/*
+ * Logs one line, "<what> traced, fail-nth <left>, at <address> <address> ...", with the return addresses of the
+ * innermost callers in hex, for a test that asks which function makes each call of a kind.
+ */
+static inline void compatTraceCallers(const char *what)
+{
+    unsigned long frames[24] = {0};
+
+    compatSaveStack(frames, ARRAY_SIZE(frames));
+    pr_info("%s traced, fail-nth %u, at %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx "
+            "%lx %lx %lx %lx %lx\n",
+            what, compatFailNthLeft(), frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6],
+            frames[7], frames[8], frames[9], frames[10], frames[11], frames[12], frames[13], frames[14], frames[15],
+            frames[16], frames[17], frames[18], frames[19], frames[20], frames[21], frames[22], frames[23]);
+}
+#endif
+
 #endif

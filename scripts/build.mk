@@ -77,6 +77,14 @@ $(sweep_commands): tests/sweep/commands.awk $(wildcard include/zel/*.h)
 	$(quiet)awk -f $< $(filter %.h,$^) >$@
 $(call objects_of,$(filter tests/sweep/%,$(sources))): $(sweep_commands)
 $(call objects_of,$(filter tests/sweep/%,$(sources))): guest_flags += -I$(guest)
+# The rig tells lib/'s shared helpers from their callers on a stack by the names that lib/ gives, listed here.
+rig_lib_names := $(guest)/tests/rig/lib_names.h
+$(rig_lib_names): tests/rig/lib_names.awk $(wildcard lib/*.h lib/*.cpp)
+	$(call say,GEN    )
+	@mkdir -p $(@D)
+	$(quiet)awk -f $< $(filter-out %.awk,$^) >$@
+$(guest)/tests/rig/failed_site.o: $(rig_lib_names)
+$(guest)/tests/rig/failed_site.o: guest_flags += -I$(guest)
 # The caller of the sweep is timed with the calls that it makes.
 $(guest)/tests/sweep/callers.o: tuning := -O1
 

@@ -28,14 +28,22 @@ MODULE_PARM_DESC(allocations, "Allocations and handles asked for so far");
 static atomic_t gFailCountdown;
 module_param_named(fail_allocation, gFailCountdown.counter, int, 0644);
 MODULE_PARM_DESC(fail_allocation, "Counts down with each allocation or handle; the one that takes it to 0 fails");
+
+static bool gTraceAllocations;
+module_param_named(trace_allocations, gTraceAllocations, bool, 0644);
+MODULE_PARM_DESC(trace_allocations, "Logs the callers of each allocation or handle");
 #endif
 
 bool joqAdmitAllocation(void)
 {
     atomic_inc(&gAllocations);
 #ifdef CONFIG_FAULT_INJECTION
-    if (atomic_dec_if_positive(&gFailCountdown) == 0)
+    if (READ_ONCE(gTraceAllocations))
+        compatTraceCallers("joq: an allocation");
+    if (atomic_dec_if_positive(&gFailCountdown) == 0) {
+        compatLogInjectedFailure("joq: an allocation");
         return false;
+    }
 #endif
     return true;
 }

@@ -17,6 +17,7 @@ constexpr const char *kDriver = "zel";
 constexpr const char *kBootFile = "/var/tmp/BootInfo/bootpara";
 constexpr const char *kPeripheralsFile = "/var/custom/zelConfig/peripherals.bin";
 constexpr const char *kFailAllocation = "/sys/module/joq/parameters/fail_allocation";
+constexpr const char *kTraceAllocations = "/sys/module/joq/parameters/trace_allocations";
 constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
 constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
 constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
@@ -137,6 +138,7 @@ struct Board::State {
     std::optional<std::optional<Bytes>> bootFile;  // the outer is empty unless the test gave the whole file
     std::optional<std::optional<Bytes>> peripheralsFile;
     bool allocationWillFail = false;
+    bool tracing = false;
     u32 kernelFault = 0;  // the nth site of the next load
     u32 kernelSitesReached = 0;
 
@@ -333,6 +335,28 @@ void Board::failTransfer(u64 nth)
     wiring.failingTransfer = nth == 0 ? 0 : wiring.transfers + nth;
 }
 
+void Board::failSocOperation(u32 nth)
+{
+    rig_state &rig = state->machine.shared->state;
+    rig.failing_operation = nth == 0 ? 0 : __atomic_load_n(&rig.operations, __ATOMIC_RELAXED) + nth;
+}
+
+u32 Board::socOperationCount() { return __atomic_load_n(&state->machine.shared->state.operations, __ATOMIC_RELAXED); }
+
+std::optional<std::string> Board::failedSite() { return rig::failedSite(log()); }
+
+void Board::traceCalls(bool trace)
+{
+    must(writeProc(kTraceAllocations, trace ? "1" : "0"), kTraceAllocations);
+    state->machine.shared->state.trace_calls = trace ? 1 : 0;
+    state->tracing = trace;
+}
+
+std::vector<TracedCall> Board::tracedCalls()
+{
+    return rig::tracedCalls(log(), [](Address address) { return functionAt("zel", address); });
+}
+
 u64 Board::transferCount()
 {
     const Lock lock;
@@ -478,6 +502,9 @@ std::vector<std::string> Board::finish()
 {
     if (state->allocationWillFail) {
         failAllocation(0);
+    }
+    if (state->tracing) {
+        traceCalls(false);
     }
     // One module may hold another, so go round for as long as any leaves.
     for (size_t before = 0; std::exchange(before, state->modules.size()) != state->modules.size();) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/rig/bus.h"
+#include "tests/rig/failed_site.h"
 #include "tests/rig/kernel.h"
 #include "tests/rig/model.h"
 #include "tests/rig/soc.h"
@@ -147,6 +148,23 @@ public:
     // The nth I2C transaction or SPI message from now fails, to whatever device it goes (1 is the next; 0 for none).
     void failTransfer(u64 nth);
     u64 transferCount();  // since the test began
+
+    // The nth SoC operation of vem.ko or interrupt request of a pin from now fails, whichever it is (1 is the next; 0
+    // for none). Soc::fail() fails the calls of one operation instead.
+    void failSocOperation(u32 nth);
+    u32 socOperationCount();  // since the test began
+
+    // The function of zel.ko that made the call which the last of these injected failures failed: an allocation or
+    // handle of the platform, a site of the kernel's, a transfer or a SoC operation. Its plain name, as
+    // "ZEL_lightInit" or "Lx100::open", taken from the stack that the kernel logged where the failure was made; the
+    // shared helpers of lib/ on that stack are passed over. Empty without fault injection in the kernel, when none
+    // failed, or when no function of zel.ko is on the stack. When only helpers are, the outermost of them.
+    std::optional<std::string> failedSite();
+
+    // Until called with false, each allocation and handle of the platform, transfer and SoC operation logs its
+    // callers; needs a kernel with fault injection. tracedCalls() reads them, while the driver is loaded.
+    void traceCalls(bool trace = true);
+    std::vector<TracedCall> tracedCalls();
 
     // Live allocations and handles of the platform, by kind.
     static std::map<std::string, int> resources();

@@ -41,11 +41,13 @@ Machine::Wiring::Socket<SpiModel> &Machine::spiSocket(u32 bus, u32 chipSelect)
     return wiring.spi[{bus, chipSelect}];
 }
 
-// The board's fault counts every transfer, and the port's its own.
+// The board's fault counts every transfer, and the port's its own. The kernel names the caller of the board's.
 bool Machine::takeFault(Port &port)
 {
     const bool boardFault = ++wiring.transfers == wiring.failingTransfer;
-    return port.takeFault() || boardFault;
+    const bool portFault = port.takeFault();
+    shared->transfer.injected = boardFault && !portFault;
+    return portFault || boardFault;
 }
 
 int Machine::transferI2c(Time time)

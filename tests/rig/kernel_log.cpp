@@ -26,6 +26,11 @@ bool isWarning(std::string_view line)
     constexpr std::array kStarts{"WARNING: ",        "BUG: ",           "BUG ",    "kernel BUG",  "Internal error",
                                  "Unable to handle", "Unhandled fault", "UBSAN: ", "INFO: ",      "rcu: INFO: ",
                                  "watchdog: BUG",    "[ INFO: ",        "[ BUG: ", "Unbalanced ", "genirq: "};
+    // The kernel's report of a request that the rig failed on purpose: the rig's interrupts have no other resources.
+    constexpr std::string_view kFailedRequest = "genirq: Failed to request resources for ";
+    if (line.starts_with(kFailedRequest) && line.find(" on irqchip rig") != std::string_view::npos) {
+        return false;
+    }
     return std::ranges::any_of(kStarts, [line](std::string_view start) { return line.starts_with(start); });
 }
 

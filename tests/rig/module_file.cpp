@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "tests/rig/files.h"
 #include "tests/rig/system.h"
@@ -53,6 +54,11 @@ public:
         const char *section;
         u32 offset;
     };
+    struct Function {
+        Symbol place;
+        u32 size;
+        const char *name;
+    };
 
     // The file stays mapped, for the names.
     explicit SymbolTable(const std::string &module)
@@ -73,6 +79,9 @@ public:
             }
             const Symbol place{at<char>(sections[header.e_shstrndx].sh_offset + sections[symbol.st_shndx].sh_name),
                                symbol.st_value};
+            if (ELF32_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_size != 0) {
+                functions.push_back({place, symbol.st_size, name});
+            }
             if (const std::string_view plain = plainName(name); !plain.empty()) {
                 inNamespace.emplace(plain, place);
             } else {
@@ -115,6 +124,10 @@ private:
         return reinterpret_cast<const T *>(image + offset);
     }
 
+public:
+    std::vector<Function> functions;
+
+private:
     const char *image;
     Index exact;
     Index inNamespace;
@@ -132,6 +145,9 @@ Address sectionStart(const std::string &module, const std::string &section)
     return start;
 }
 
+// The functions of each loaded module by where they start, since it was last loaded: an end and a name.
+std::map<std::string, std::map<Address, std::pair<Address, const char *>>> functionStarts;
+
 }  // namespace
 
 int loadModule(const std::string &module, const std::string &parameters)
@@ -139,6 +155,7 @@ int loadModule(const std::string &module, const std::string &parameters)
     {
         const Lock lock;
         sectionStarts.erase(module);
+        functionStarts.erase(module);
     }
     const Unlocked unlocked;
     const Descriptor file = openModule(module);
@@ -150,6 +167,7 @@ FailingLoad loadModuleFailing(const std::string &module, const std::string &para
     {
         const Lock lock;
         sectionStarts.erase(module);
+        functionStarts.erase(module);
     }
     const Unlocked unlocked;
     const Descriptor file = openModule(module);
@@ -195,6 +213,36 @@ std::optional<Address> findSymbol(const std::string &module, const std::string &
 bool exportsSymbol(const std::string &module, const std::string &name)
 {
     return SymbolTable::of(module).find("__ksymtab_" + name) != nullptr;
+}
+
+std::optional<std::string> functionAt(const std::string &module, Address address)
+{
+    const SymbolTable &table = SymbolTable::of(module);
+    bool known = false;
+    {
+        const Lock lock;
+        known = functionStarts.contains(module);
+    }
+    if (!known) {
+        std::map<Address, std::pair<Address, const char *>> starts;
+        for (const SymbolTable::Function &function : table.functions) {
+            try {
+                const Address start = sectionStart(module, function.place.section) + function.place.offset;
+                starts[start] = {start + function.size, function.name};
+            } catch (const std::system_error &) {
+                // a section that the kernel did not keep
+            }
+        }
+        const Lock lock;
+        functionStarts[module] = std::move(starts);
+    }
+    const Lock lock;
+    const auto &starts = functionStarts[module];
+    auto next = starts.upper_bound(address);
+    if (next == starts.begin() || address >= (--next)->second.first) {
+        return std::nullopt;
+    }
+    return next->second.second;
 }
 
 }  // namespace rig

@@ -27,5 +27,7 @@ void readSymbols(const std::string &module);
 // The module must be loaded.
 std::optional<Address> findSymbol(const std::string &module, const std::string &name);
 bool exportsSymbol(const std::string &module, const std::string &name);
+// The name of the function that holds the address, as the module's file has it.
+std::optional<std::string> functionAt(const std::string &module, Address address);
 
 }  // namespace rig

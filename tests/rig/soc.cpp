@@ -10,6 +10,7 @@ namespace {
 
 static_assert(static_cast<int>(Soc::Op::CpuAttr) == RIG_OP_FIRST_ATTR);
 static_assert(static_cast<int>(Soc::Op::CpuId) == RIG_OP_CPU_ID);
+static_assert(static_cast<int>(Soc::Op::InterruptRequest) == RIG_OP_INTERRUPT_REQUEST);
 static_assert(Soc::kAlways == RIG_ALWAYS);
 
 rig_state &socState() { return Machine::get().shared->state; }

@@ -96,6 +96,7 @@ public:
         Pinmux, PinDrive, GetBank, UpdateBank, AdcStart, AdcRead, AdcStop,
         WatchdogSetTimeout, WatchdogEnable, WatchdogDisable, WatchdogFeed, WatchdogRemaining,
         CpuAttr, DdrAttr, FlashAttr, MmcAttr, AudioAttr, NetAttr, CpuRevision, CpuId,
+        InterruptRequest,  // of a pin, by request_irq(): not vem.ko's own, and Pin::failInterrupt() fails its look-up
     };
     // clang-format on
     static constexpr u32 kAlways = ~0U;

@@ -59,6 +59,7 @@ enum rig_op {
     RIG_OP_FIRST_ATTR,
     RIG_OP_CPU_REVISION = RIG_OP_FIRST_ATTR + RIG_ATTR_KINDS,
     RIG_OP_CPU_ID,
+    RIG_OP_INTERRUPT_REQUEST, /* not one of vem.ko's: the request of a pin's interrupt */
     RIG_OPS
 };
 
@@ -104,6 +105,7 @@ struct rig_transfer {
     struct rig_part parts[RIG_PARTS];
     __s32 result;
     __u32 delay_us;
+    __u32 injected; /* the result is the failure that the fixture was asked for, not a model's */
 };
 
 /* All of this is zero when a test begins. */
@@ -114,6 +116,8 @@ struct rig_state {
     struct rig_pwm_channel pwms[RIG_PWMS];
     struct rig_adc adcs[RIG_ADCS];
     __u32 failures_left[RIG_OPS];
+    __u32 operations, failing_operation; /* of all kinds so far, and the number of the one that fails (0 for none) */
+    __u32 trace_calls;                   /* each transfer and operation logs its callers, with fault injection */
     __u32 watchdog_running, watchdog_timeout_ms;
     __u8 attributes[RIG_ATTR_KINDS][64];
     __u32 cpu_revision;

@@ -39,6 +39,7 @@ void rig_pwm_reset(void);
 
 /* soc.c */
 int rig_soc_init(void);
+bool rig_soc_fails(enum rig_op op);
 void rig_soc_reset(void);
 
 /* kernel_modules.c */

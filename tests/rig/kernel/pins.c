@@ -157,6 +157,8 @@ static void interrupt_off(struct irq_data *data) { rig->state.pins[data->irq - f
 
 static void interrupt_ack(struct irq_data *data) {}
 
+static int interrupt_request(struct irq_data *data) { return rig_soc_fails(RIG_OP_INTERRUPT_REQUEST) ? -EIO : 0; }
+
 static int interrupt_set_type(struct irq_data *data, unsigned int type)
 {
     if (type & IRQ_TYPE_LEVEL_MASK)
@@ -174,6 +176,7 @@ static struct irq_chip interrupts = {
     .irq_mask = interrupt_off,
     .irq_ack = interrupt_ack,
     .irq_set_type = interrupt_set_type,
+    .irq_request_resources = interrupt_request,
 };
 
 int rig_pins_init(struct device *parent)

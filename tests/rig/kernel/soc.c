@@ -1,4 +1,5 @@
 /* The SoC operations of vem.ko: pin multiplexing, bank registers, ADC, watchdog and identity. */
+#include <linux/atomic.h>
 #include <linux/hrtimer.h>
 #include <linux/spinlock.h>
 #include <vem_soc.h>
@@ -11,10 +12,21 @@
 static DEFINE_SPINLOCK(watchdog_lock);
 static struct hrtimer watchdog;
 
-static bool fails(enum rig_op op)
+/* Whether this call of the operation fails: the one that the fixture numbered, or one of the next of its kind. */
+bool rig_soc_fails(enum rig_op op)
 {
     u32 *left = &rig->state.failures_left[op];
 
+#ifdef CONFIG_FAULT_INJECTION
+    if (READ_ONCE(rig->state.trace_calls))
+        compatTraceCallers("rig: a SoC operation");
+#endif
+    if (atomic_inc_return((atomic_t *)&rig->state.operations) == rig->state.failing_operation) {
+#ifdef CONFIG_FAULT_INJECTION
+        compatLogInjectedFailure("rig: a SoC operation");
+#endif
+        return true;
+    }
     if (*left == 0)
         return false;
     if (*left != RIG_ALWAYS)
@@ -24,7 +36,7 @@ static bool fails(enum rig_op op)
 
 static int pinmux_set(u32 number, u32 function, u32 attribute)
 {
-    if (number >= RIG_PINS || fails(RIG_OP_PINMUX))
+    if (number >= RIG_PINS || rig_soc_fails(RIG_OP_PINMUX))
         return -EIO;
     rig->state.pins[number].function = function;
     rig->state.pins[number].attribute = attribute;
@@ -34,7 +46,7 @@ static int pinmux_set(u32 number, u32 function, u32 attribute)
 
 static int set_drive(u32 number, u32 strength)
 {
-    if (number >= RIG_PINS || fails(RIG_OP_PIN_DRIVE))
+    if (number >= RIG_PINS || rig_soc_fails(RIG_OP_PIN_DRIVE))
         return -EIO;
     rig->state.pins[number].strength = strength;
     return 0;
@@ -42,7 +54,7 @@ static int set_drive(u32 number, u32 strength)
 
 static int get_bank(u32 number, uintptr_t *data_register, u32 *bit)
 {
-    if (number >= RIG_PINS || fails(RIG_OP_GET_BANK))
+    if (number >= RIG_PINS || rig_soc_fails(RIG_OP_GET_BANK))
         return -EIO;
     *data_register = FIRST_BANK_REGISTER + number / BANK_PINS;
     *bit = number % BANK_PINS;
@@ -53,7 +65,7 @@ static int update_bank(uintptr_t data_register, u32 set_mask, u32 keep_mask)
 {
     const uintptr_t bank = data_register - FIRST_BANK_REGISTER;
 
-    if (bank >= RIG_PINS / BANK_PINS || fails(RIG_OP_UPDATE_BANK))
+    if (bank >= RIG_PINS / BANK_PINS || rig_soc_fails(RIG_OP_UPDATE_BANK))
         return -EIO;
     rig_update_bank(bank * BANK_PINS, set_mask, keep_mask);
     return 0;
@@ -61,7 +73,7 @@ static int update_bank(uintptr_t data_register, u32 set_mask, u32 keep_mask)
 
 static struct rig_adc *find_adc(const VEM_AdcParams *params, enum rig_op op)
 {
-    return params->adcId >= RIG_ADCS || fails(op) ? NULL : &rig->state.adcs[params->adcId];
+    return params->adcId >= RIG_ADCS || rig_soc_fails(op) ? NULL : &rig->state.adcs[params->adcId];
 }
 
 static int adc_start(const VEM_AdcParams *params, u32 setting)
@@ -128,7 +140,7 @@ static void watchdog_restart(void)
 /* A new time-out counts from the next feed or start. */
 static int watchdog_set_timeout(u32 ms)
 {
-    if (fails(RIG_OP_WATCHDOG_SET_TIMEOUT))
+    if (rig_soc_fails(RIG_OP_WATCHDOG_SET_TIMEOUT))
         return -EIO;
     rig->state.watchdog_timeout_ms = ms;
     return 0;
@@ -136,7 +148,7 @@ static int watchdog_set_timeout(u32 ms)
 
 static int watchdog_enable(bool on)
 {
-    if (fails(on ? RIG_OP_WATCHDOG_ENABLE : RIG_OP_WATCHDOG_DISABLE))
+    if (rig_soc_fails(on ? RIG_OP_WATCHDOG_ENABLE : RIG_OP_WATCHDOG_DISABLE))
         return -EIO;
     rig->state.watchdog_running = on;
     watchdog_restart();
@@ -145,7 +157,7 @@ static int watchdog_enable(bool on)
 
 static int watchdog_feed(void)
 {
-    if (fails(RIG_OP_WATCHDOG_FEED))
+    if (rig_soc_fails(RIG_OP_WATCHDOG_FEED))
         return -EIO;
     watchdog_restart();
     post_watchdog_event(RIG_EVENT_WATCHDOG_FED);
@@ -154,7 +166,7 @@ static int watchdog_feed(void)
 
 static int watchdog_remaining(u32 *ms)
 {
-    if (fails(RIG_OP_WATCHDOG_REMAINING))
+    if (rig_soc_fails(RIG_OP_WATCHDOG_REMAINING))
         return -EIO;
     if (rig->state.watchdog_running)
         *ms = max_t(s64, 0, ktime_to_ms(hrtimer_get_remaining(&watchdog)));
@@ -165,7 +177,7 @@ static int watchdog_remaining(u32 *ms)
 
 static int get_attributes(enum VEM_AttrKind kind, void *attributes, u32 size)
 {
-    if (kind >= RIG_ATTR_KINDS || size > sizeof(rig->state.attributes[0]) || fails(RIG_OP_FIRST_ATTR + kind))
+    if (kind >= RIG_ATTR_KINDS || size > sizeof(rig->state.attributes[0]) || rig_soc_fails(RIG_OP_FIRST_ATTR + kind))
         return -EIO;
     memcpy(attributes, rig->state.attributes[kind], size);
     return 0;
@@ -173,7 +185,7 @@ static int get_attributes(enum VEM_AttrKind kind, void *attributes, u32 size)
 
 static int cpu_revision(u32 *revision)
 {
-    if (fails(RIG_OP_CPU_REVISION))
+    if (rig_soc_fails(RIG_OP_CPU_REVISION))
         return -EIO;
     *revision = rig->state.cpu_revision;
     return 0;
@@ -181,7 +193,7 @@ static int cpu_revision(u32 *revision)
 
 static int cpu_id(u8 id[VEM_CPU_ID_SIZE])
 {
-    if (fails(RIG_OP_CPU_ID))
+    if (rig_soc_fails(RIG_OP_CPU_ID))
         return -EIO;
     memcpy(id, rig->state.cpu_id, VEM_CPU_ID_SIZE);
     return 0;

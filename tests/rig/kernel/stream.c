@@ -81,13 +81,23 @@ int rig_run_transfer(enum rig_event_kind kind)
     spin_unlock_irq(&stream_lock);
     if (!event.number)
         return -ENXIO;
+#ifdef CONFIG_FAULT_INJECTION
+    if (READ_ONCE(rig->state.trace_calls) && (kind == RIG_EVENT_I2C || kind == RIG_EVENT_SPI))
+        compatTraceCallers("rig: a transfer");
+#endif
 
     rig_post(&event);
     rig_notify(true);
     timed_out = !wait_for_completion_timeout(&answered, ANSWER_TIMEOUT);
-    if (timed_out)
+    if (timed_out) {
         rig->state.unanswered_transfers++;
-    return timed_out ? -ETIMEDOUT : rig->transfer.result;
+        return -ETIMEDOUT;
+    }
+#ifdef CONFIG_FAULT_INJECTION
+    if (rig->transfer.result && rig->transfer.injected)
+        compatLogInjectedFailure("rig: a transfer");
+#endif
+    return rig->transfer.result;
 }
 
 void rig_end_transfer(void)

@@ -133,6 +133,47 @@ TEST_F(Rig, ScheduledEdgesInterruptOnlyWhileEnabled)
     EXPECT_TRUE(near(calls[2].time - calls[1].time, 20ms));
 }
 
+// Either way of failing it, and the kernel's report of the failure is no warning.
+TEST_F(Rig, FailsAnInterruptRequestAsAskedAndTheNextOneSucceeds)
+{
+    const StandIn handler("handler");
+    const auto request = [this, &handler] {
+        return board.call("VEM_gpioRegInt", 200, in(words({VEM_TRIGGER_RISING, handler.callback(), 0})));
+    };
+    board.soc.fail(Soc::Op::InterruptRequest, 1);
+    EXPECT_NE(request(), 0);
+    ASSERT_EQ(request(), 0);
+    board.call("VEM_gpioUnregInt", 200);
+
+    const u32 before = board.socOperationCount();
+    board.failSocOperation(2);
+    ASSERT_EQ(board.call("VEM_pinmuxGetPin", 200, 0, 0, 0), 0);
+    EXPECT_EQ(board.call("VEM_pinmuxSetVal", 200, in(VEM_PinmuxValue{3, 0})), 0);
+    EXPECT_EQ(board.call("VEM_pinmuxPutPin", 200), 0);
+    EXPECT_NE(request(), 0);
+    EXPECT_EQ(board.socOperationCount() - before, 2U);
+    ASSERT_EQ(request(), 0);
+    board.call("VEM_gpioUnregInt", 200);
+}
+
+TEST(RigNames, AreThoseOfTheDriversFunctionsWithoutTheirNamespacesOrParameters)
+{
+    const std::array<std::pair<std::string, std::string>, 6> kNames{{
+        {"_ZN3zel12_GLOBAL__N_15Lx1004openEv", "Lx100::open"},
+        {"_ZN3zel13ZEL_lightInitEv", "ZEL_lightInit"},
+        {"_ZN3zel12_GLOBAL__N_113waitWhileBusyIZNS0_10waitForSmiERKNS_9SwitchBusEjEUlvE_EENS0_4WaitET_",
+         "waitWhileBusy"},
+        {"_ZZN3zel13ZEL_lightInitEvENKUlvE_clEv", "ZEL_lightInit"},
+        {"ZEL_drvInit", "ZEL_drvInit"},
+        {"_ZN3zel11ZEL_cfgInitEv.constprop.0", "ZEL_cfgInit"},
+    }};
+    for (const auto &[symbol, name] : kNames) {
+        EXPECT_EQ(plainName(symbol), name) << symbol;
+    }
+    EXPECT_TRUE(isLibHelper("ModuleState<Light>::start"));
+    EXPECT_FALSE(isLibHelper("ZEL_lightInit"));
+}
+
 TEST_F(Rig, SerialLinesCarryMoreThanTheirBuffersAndHangUp)
 {
     auto &line = board.attach<SerialModel>("/dev/ttyAMA2");

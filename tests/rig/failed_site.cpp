@@ -1,0 +1,149 @@
+// Which function of zel.ko made the call that an injected failure failed, from the stack in the kernel's log.
+#include "tests/rig/failed_site.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <span>
+#include <sstream>
+#include <vector>
+
+#include "tests/rig/lib_names.h"
+
+namespace rig {
+namespace {
+
+// The platform's and the rig's own line ("joq: an allocation failed at f+0x1c/0x80 [zel] < ..."), and the kernel's,
+// which its stack dump follows, a frame or two a line.
+constexpr std::string_view kOwnLine = " failed at ";
+constexpr std::string_view kKernelsLine = "FAULT_INJECTION: forcing a failure";
+constexpr size_t kDumpLines = 80;
+
+bool isInjection(std::string_view line)
+{
+    return line.starts_with(kKernelsLine) ||
+           ((line.starts_with("joq: ") || line.starts_with("rig: ")) && line.find(kOwnLine) != std::string_view::npos);
+}
+
+std::vector<std::string_view> linesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (size_t end = 0; !text.empty(); text.remove_prefix(end + 1)) {
+        end = std::min(text.find('\n'), text.size() - 1);
+        lines.push_back(text.substr(0, text[end] == '\n' ? end : end + 1));
+    }
+    return lines;
+}
+
+// The frames of zel.ko in these lines, innermost first.
+std::vector<std::string> framesOfZel(std::span<const std::string_view> lines)
+{
+    static const std::regex kFrame(R"(([A-Za-z0-9_.$]+)(\+0x[0-9a-f]+/0x[0-9a-f]+)? \[zel\])");
+    std::vector<std::string> frames;
+    for (const std::string_view line : lines) {
+        for (std::cregex_iterator frame(line.begin(), line.end(), kFrame), end; frame != end; ++frame) {
+            frames.push_back((*frame)[1].str());
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+bool isLibHelper(std::string_view name)
+{
+    const std::string_view first = name.substr(0, name.find_first_of(":<({ "));
+    return std::ranges::find(generated::kLibNames, first) != std::end(generated::kLibNames);
+}
+
+std::vector<TracedCall> tracedCalls(std::string_view log,
+                                    const std::function<std::optional<std::string>(Address)> &functionAt)
+{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
+        {"joq: an allocation traced, fail-nth ", TracedCall::Allocation},
+        {"rig: a transfer traced, fail-nth ", TracedCall::Transfer},
+        {"rig: a SoC operation traced, fail-nth ", TracedCall::Operation},
+    }};
+    std::vector<TracedCall> calls;
+    for (const std::string_view line : linesOf(log)) {
+        const auto kind =
+            std::ranges::find_if(kKinds, [line](const auto &kind) { return line.starts_with(kind.first); });
+        if (kind == kKinds.end()) {
+            continue;
+        }
+        std::istringstream words{std::string(line.substr(kind->first.size()))};
+        u32 left = 0;
+        std::string at;
+        words >> left;
+        words.ignore(1) >> at;  // ", at"
+        TracedCall call{kind->second, left == 0 ? 0 : kFailNthStart - left, {}};
+        for (Address address = 0; words >> std::hex >> address && address != 0;) {
+            if (const std::optional<std::string> function = functionAt(address)) {
+                call.callers.push_back(plainName(*function));
+            }
+        }
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
+std::string plainName(const std::string &symbol)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 ? demangled.get() : symbol;
+    for (const std::string_view scope : {"(anonymous namespace)::", "zel::"}) {
+        for (size_t at = 0; (at = name.find(scope)) != std::string::npos;) {
+            name.erase(at, scope.size());
+        }
+    }
+    if (const size_t clone = name.find('.'); status != 0 && clone != std::string::npos) {
+        name.resize(clone);  // a clone's suffix, such as ".constprop.0", of a name that did not demangle
+    }
+    // Without template arguments, parameters (from the first parenthesis outside the arguments: a lambda is named by
+    // the function that holds it) and the result that a template function's name begins with.
+    std::string plain;
+    int depth = 0;
+    for (const char letter : name) {
+        if (letter == '<') {
+            ++depth;
+        } else if (letter == '>') {
+            --depth;
+        } else if (letter == '(' && depth == 0) {
+            break;
+        } else if (depth == 0) {
+            plain += letter;
+        }
+    }
+    return plain.substr(plain.rfind(' ') + 1);
+}
+
+std::optional<std::string> failedSite(std::string_view log)
+{
+    const std::vector<std::string_view> lines = linesOf(log);
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), isInjection);
+    if (last == lines.rend()) {
+        return std::nullopt;
+    }
+    const auto first = last.base() - 1;
+    std::span<const std::string_view> stack(first, first + 1);
+    if (first->starts_with(kKernelsLine)) {
+        const auto end =
+            std::find_if(first + 1, first + std::min<ptrdiff_t>(kDumpLines, lines.end() - first), isInjection);
+        stack = {first + 1, end};
+    }
+    const std::vector<std::string> frames = framesOfZel(stack);
+    for (const std::string &frame : frames) {
+        if (std::string name = plainName(frame); !isLibHelper(name)) {
+            return name;
+        }
+    }
+    // A helper's own thread or callback: the outermost helper made the call.
+    return frames.empty() ? std::nullopt : std::optional(plainName(frames.back()));
+}
+
+}  // namespace rig

@@ -1,0 +1,38 @@
+// Which function of zel.ko made the call that an injected failure failed, from the stack in the kernel's log.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/rig/kernel.h"
+
+namespace rig {
+
+// The site of the last injected failure that the log shows, as Board::failedSite() tells it.
+std::optional<std::string> failedSite(std::string_view log);
+
+// A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first.
+struct TracedCall {
+    enum Kind { Allocation, Transfer, Operation } kind;  // of the platform, on a bus, of the SoC or an interrupt
+    // On the thread that loads the driver, the kernel's fault sites that it had passed before the call, by the
+    // count of a fail-nth that began at kFailNthStart. 0 on other threads, or on a kernel without fail-nth.
+    u32 kernelSitesBefore;
+    std::vector<std::string> callers;  // by plainName()
+};
+constexpr u32 kFailNthStart = 1U << 30;
+
+// The traced calls of a log, with each address read by `functionAt` (empty for one outside zel.ko).
+std::vector<TracedCall> tracedCalls(std::string_view log,
+                                    const std::function<std::optional<std::string>(Address)> &functionAt);
+
+// Whether a function, by plainName(), is one of lib/'s shared helpers.
+bool isLibHelper(std::string_view name);
+
+// A function's name as a stack shows it, mangled or not, without namespace zel, its anonymous namespaces and its
+// parameters: "_ZN3zel12_GLOBAL__N_15Lx1004openEv" is "Lx100::open".
+std::string plainName(const std::string &symbol);
+
+}  // namespace rig

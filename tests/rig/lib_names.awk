@@ -1,0 +1,59 @@
+# Lists the names that lib/ gives at the top of namespace zel: its classes and structs, and the functions that it
+# declares or defines there (for a member defined outside its class, the class). A stack frame whose function's name
+# starts with one of them is a shared helper, and the function that called it is the site of the call.
+#
+#     awk -f tests/rig/lib_names.awk lib/*.h lib/*.cpp >lib_names.h
+
+BEGIN {
+    print "// Made by tests/rig/lib_names.awk from the sources of lib/."
+    print "#pragma once"
+    print ""
+    print "#include <string_view>"
+    print ""
+    print "namespace rig::generated {"
+    print ""
+    print "constexpr std::string_view kLibNames[]{"
+}
+
+# Only lines at the top level of a file: the project indents nothing inside a namespace.
+/^(class|struct) / {
+    line = $0
+    sub(/^(class|struct) (\[\[[a-z_]+\]\] )?/, "", line)
+    if (match(line, /^[A-Za-z_][A-Za-z0-9_]*/)) {
+        names[substr(line, 1, RLENGTH)] = 1
+    }
+    next
+}
+
+/^[A-Za-z_]/ && !/^(namespace|using|static_assert|template|enum|return|constinit|extern|typedef|#)/ {
+    line = $0
+    if (!match(line, /[A-Za-z_][A-Za-z0-9_:]*\(/)) {
+        next
+    }
+    name = substr(line, RSTART, RLENGTH - 1)
+    sub(/::.*/, "", name)
+    if (name !~ /^(operator|decltype|alignof|sizeof)$/) {
+        names[name] = 1
+    }
+}
+
+END {
+    count = 0
+    for (name in names) {
+        sorted[++count] = name
+    }
+    # A plain insertion sort, so that the list is the same on every awk.
+    for (i = 2; i <= count; i++) {
+        for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+            swap = sorted[j]
+            sorted[j] = sorted[j - 1]
+            sorted[j - 1] = swap
+        }
+    }
+    for (i = 1; i <= count; i++) {
+        print "    \"" sorted[i] "\","
+    }
+    print "};"
+    print ""
+    print "}  // namespace rig::generated"
+}
