@@ -175,12 +175,18 @@ inline void sweepStart(Board &board, const Start &start)
             } else {
                 EXPECT_EQ(fatal, "");
                 EXPECT_TRUE(!start.device || Device::exists(start.device));
-                // Its proc file is absent after its own failure, and there after any step that has no proc handle.
+                // Its proc file is absent after its own failure, and there unless all that the start lacks is proc
+                // handles: a step of another kind took it along.
                 const std::string lacking = lackingKind(whole);
+                std::istringstream kinds(lacking);
+                bool otherKind = lacking.empty();
+                for (std::string kind; std::getline(kinds, kind, ',');)
+                    otherKind = otherKind || !kind.starts_with("proc_");
                 if (start.proc && !tolerated.empty() && tolerated == start.procFailure) {
                     EXPECT_FALSE(fileExists(start.proc));
-                } else if (start.proc && lacking.find("proc_") == std::string::npos) {
-                    EXPECT_TRUE(fileExists(start.proc)) << "the proc file went without its own step failing";
+                } else if (start.proc && otherKind) {
+                    EXPECT_TRUE(fileExists(start.proc))
+                        << "the proc file went with a step of another kind: " << lacking;
                 }
                 if (tolerated.empty() && news.empty()) {
                     EXPECT_TRUE(isSilentByDesign(start.init, lacking))
