@@ -123,7 +123,7 @@ int McuUartLink::awaitReply(McuCommand command, Replies replies, Site site)
     const u32 timeoutMs = command == SlowQuery ? kSlowReplyTimeoutMs : kReplyTimeoutMs;
     const Deadline bound(timeoutMs * kTalkBoundFactor);
     int error = JOQ_TIMED_OUT;  // the queue's, which a stop of the calling thread makes another
-    for (u32 waitMs = timeoutMs; waitMs > 0; waitMs = std::min(timeoutMs, bound.remainingMs())) {
+    for (u32 waitMs = timeoutMs; waitMs > 0;) {
         MCUUART_AckMsgItem *record = nullptr;
         error = hAckMsgDataQue.take(record, waitMs);
         if (error != 0)
@@ -133,6 +133,8 @@ int McuUartLink::awaitReply(McuCommand command, Replies replies, Site site)
         if (reply.command == replyTo(command))
             return MCUUART_checkCmd(reply, replies);
         error = JOQ_TIMED_OUT;
+        // A stop ends the bound at once; the queue's next wait then gives the stop's error.
+        waitMs = JOQ_thrShouldStop() ? 1 : std::min(timeoutMs, bound.remainingMs());
     }
     replyOverdue_ = true;
     ZEL_ERROR_AT(site, "JOQ_queGet hAckMsgDataQue fail");

@@ -62,7 +62,9 @@ public:
                     if (started && !board.logged("Can't get the rtc")) {
                         EXPECT_EQ(Device("zelRtc").send(kRtcWriteTime, std::array<u32, 7>{0, 0, 12, 1, 3, 2024, 5}), 0);
                     }
-                }};
+                },
+                false,
+                "JOQ_kProcAddFile error"};
     }
 
     void fitWdt() { board.configure(zel::ModuleId::Wdt, ZEL_WdtCfg{.typeMask = 1}); }
@@ -73,7 +75,7 @@ public:
                 "zelWdt",
                 "/proc/joq_root/zel/zelWdt",
                 {"Fail to create mutex!", "Fail to create cdev"},
-                {"JOQ_kProcAddFile error"},
+                {"WARN JOQ_kProcAddFile error"},
                 [this](bool started) {
                     if (!started)
                         return;
@@ -81,7 +83,9 @@ public:
                     EXPECT_EQ(wdt.send(kWatchdogStart, words({2000, 0, 0, 0})), 0);
                     EXPECT_TRUE(board.soc.watchdog().running);
                     EXPECT_EQ(wdt.ioctl(kWatchdogStop), 0);
-                }};
+                },
+                false,
+                "WARN JOQ_kProcAddFile error"};
     }
 
     void fitRecord() {}
@@ -166,7 +170,9 @@ public:
                         const I2C2UartXferReq write{.buffer = reinterpret_cast<uintptr_t>(data.data()), .length = 1};
                         EXPECT_EQ(Device("zelUart3").send(kBridgeWrite, write), 1);
                     }
-                }};
+                },
+                false,
+                "Fail to I2C2UART_procInit!"};
     }
     Start wk2168()
     {

@@ -47,7 +47,13 @@ TEST_F(Wdt, NeverFiresWhileItIsFed)
         EXPECT_EQ(wdt.send(kFeed, Bytes(16)), 0);
     }
     EXPECT_EQ(feedPin.levels(), "0101010101010101");
-    EXPECT_TRUE(waited(feedPin.pulses(false).back(), 2us));
+    // The first low stay lasts from the start to the first feed. A burst of the guest lengthens a feed's pulse now and
+    // then, a sleep each of them: the shortest is far below any sleep.
+    const std::vector<Duration> pulses = feedPin.pulses(false);
+    ASSERT_EQ(pulses.size(), 8u);
+    for (const Duration pulse : std::span(pulses).subspan(1))
+        EXPECT_TRUE(waited(pulse, 2us));
+    EXPECT_LT(*std::ranges::min_element(std::span(pulses).subspan(1)), 500us);
 
     EXPECT_EQ(wdt.ioctl(kStop), 0);
     feedPin.clearHistory();

@@ -85,7 +85,7 @@ TEST_F(McuTw88xx, AnUnansweredVersionRequestWaitsAHundredMillisecondsAnAttempt)
     start();
     chip.commands.clear();
     const Time before = now();
-    EXPECT_NE(Device("zelMcu").send(command(18), Bytes(32)), 0);
+    EXPECT_EQ(Device("zelMcu").send(command(18), Bytes(32)), -1);
     EXPECT_TRUE(waited(now() - before, 300ms));
     EXPECT_EQ(chip.commands, hex("01 01 01"));
 }

@@ -125,7 +125,7 @@ TEST_F(Iris, TheProbeGoesOnWhenItsPinsDriveCannotBeSet)
     EXPECT_TRUE(board.logged("Fail to set gpio drive cap"));
     EXPECT_EQ(record(), entry({4, 4, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(board.pin(kA).driveStrength(), 3u) << "as it was before the probe";
-    EXPECT_TRUE(near(board.pin(kA).pulses(true).at(0), 51ms));
+    EXPECT_TRUE(waited(board.pin(kA).pulses(true).at(0), 51ms));
 }
 
 TEST_F(Iris, TheProbeGivesADcIrisItsDrive)

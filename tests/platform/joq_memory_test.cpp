@@ -235,17 +235,19 @@ TEST_F(Yatrun, NoMemoryForTheFileFailsTheRequestWithoutParsing)
     if (!Board::canFailAllocations())
         GTEST_SKIP() << "needs fault injection";
     writeFile("/tmp/file", "content");
+    // A registration serves one request, and registering is no part of what fails.
+    ASSERT_EQ(registerParser(YATRUN_SENSOR), 0);
     u32 failures = 0;
     const auto whole = failEachAllocation(
         board,
         [&] {
-            EXPECT_EQ(registerParser(YATRUN_SENSOR), 0);
             board.clearLog();
             return get(YATRUN_SENSOR, "/tmp/file");
         },
         [&](const FailedRun &run) {
             EXPECT_EQ(run.result, -1) << run.nth;
             EXPECT_FALSE(board.logged("parsed <content>")) << run.nth;
+            EXPECT_EQ(registerParser(YATRUN_SENSOR), 0) << "for the next run";
             ++failures;
             return true;
         });

@@ -72,7 +72,8 @@ TEST_F(Deadline, IsNeverEarlyAndEndsButForJoqForever)
         if (each.stopped) {
             const Address thread =
                 create("JOQ_thrCreate", in(JOQ_ThrParams{nullptr, function("probeDeadline"), record.pointer(), 0, 0}));
-            sleep(10ms);
+            // Asked to stop once it has had its first look, and so sleeps.
+            ASSERT_TRUE(waitUntil([&] { return record->remainingMs[0] != kUnset; })) << each.timeoutMs;
             board.call("JOQ_thrDelete", thread);
         } else {
             board.callInternal("probeDeadline", record.address);

@@ -68,10 +68,12 @@ struct Start {
     std::function<void(bool started)> check = {};
     // A start that fails keeps what it made until its exit, as a class does whose parts start one by one.
     bool keepsWhatItMade = false;
+    // The tolerated line of the proc file's own step, after which the file is absent.
+    std::string procFailure = {};
 };
 
-// The steps whose failure is not logged: the start, the kind of handle that it goes on without (Board::resources()),
-// or null where the start fails, and why it need not say so.
+// The steps whose failure is not logged: the start, the kind of handle (Board::resources()) whose creation failed,
+// and why it need not say so. A start that goes on without a step names the kinds that it lacks, joined by commas.
 struct SilentStep {
     const char *init;
     const char *kind;
@@ -80,16 +82,29 @@ struct SilentStep {
 
 // clang-format off
 inline const SilentStep kSilentSteps[] = {
-    {"ZEL_PartionInit", nullptr, "the load logs the failed start of the partitions; their mutex has no line"},
-    {"ZEL_commMapInit", nullptr, "the map's device is the whole class; its failure gives -1 and no line"},
+    {"ZEL_PartionInit", "mutex", "a mutex that cannot be made has no line; the start gives -1 and publishes nothing"},
+    {"ZEL_commMapInit", "device", "the map's device is the whole class; its failure gives -1 and no line"},
 };
 // clang-format on
 
-inline bool isSilentByDesign(std::string_view init, const char *kind)
+inline bool isSilentByDesign(std::string_view init, std::string_view kind)
 {
-    return std::ranges::any_of(kSilentSteps, [&](const SilentStep &step) {
-        return step.init == init && (step.kind && kind ? std::string_view(step.kind) == kind : step.kind == kind);
-    });
+    return std::ranges::any_of(kSilentSteps,
+                               [&](const SilentStep &step) { return step.init == init && step.kind == kind; });
+}
+
+// Whether the log has the line. One that begins with "ERROR " or "WARN " must be of that level, and have the rest.
+inline bool loggedAs(Board &board, std::string_view line)
+{
+    for (const std::string_view level : {"ERROR ", "WARN "}) {
+        if (!line.starts_with(level))
+            continue;
+        const std::string_view text = line.substr(level.size());
+        return std::ranges::any_of(problemsIn(board.log()), [&](const std::string &problem) {
+            return problem.starts_with(level) && problem.find(text) != std::string::npos;
+        });
+    }
+    return board.logged(line);
 }
 
 // The functions' results, or'ed.
@@ -133,7 +148,7 @@ inline void sweepStart(Board &board, const Start &start)
     ASSERT_EQ(callAll(board, start.exit), 0);
 
     const auto logged = [&](const std::vector<std::string> &lines) {
-        const auto found = std::ranges::find_if(lines, [&](const std::string &line) { return board.logged(line); });
+        const auto found = std::ranges::find_if(lines, [&](const std::string &line) { return loggedAs(board, line); });
         return found == lines.end() ? std::string() : *found;
     };
     // So does a chip's start that went before the class's.
@@ -154,16 +169,27 @@ inline void sweepStart(Board &board, const Start &start)
             if (run.result != 0) {
                 EXPECT_EQ(run.result, -1);
                 EXPECT_EQ(tolerated, "");
-                EXPECT_TRUE(!news.empty() || isSilentByDesign(start.init, nullptr))
-                    << "the start failed without a word";
+                EXPECT_FALSE(news.empty()) << "the start failed without a word";
                 EXPECT_FALSE(start.device && Device::exists(start.device));
                 EXPECT_FALSE(start.proc && fileExists(start.proc));
             } else {
                 EXPECT_EQ(fatal, "");
                 EXPECT_TRUE(!start.device || Device::exists(start.device));
+                // Its proc file is absent after its own failure, and there unless all that the start lacks is proc
+                // handles: a step of another kind took it along.
+                const std::string lacking = lackingKind(whole);
+                std::istringstream kinds(lacking);
+                bool otherKind = lacking.empty();
+                for (std::string kind; std::getline(kinds, kind, ',');)
+                    otherKind = otherKind || !kind.starts_with("proc_");
+                if (start.proc && !tolerated.empty() && tolerated == start.procFailure) {
+                    EXPECT_FALSE(fileExists(start.proc));
+                } else if (start.proc && otherKind) {
+                    EXPECT_TRUE(fileExists(start.proc))
+                        << "the proc file went with a step of another kind: " << lacking;
+                }
                 if (tolerated.empty() && news.empty()) {
-                    const std::string lacking = lackingKind(whole);
-                    EXPECT_TRUE(isSilentByDesign(start.init, lacking.c_str()))
+                    EXPECT_TRUE(isSilentByDesign(start.init, lacking))
                         << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking)
                         << " and said nothing";
                 }
