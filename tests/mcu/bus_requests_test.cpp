@@ -36,9 +36,11 @@ int sendToMcu(const Device &device, u32 number, u32 type, const Bytes &data)
     return device.ioctl(number, &request);
 }
 
+// Whether the display was halted since the driver was loaded.
+bool halted = false;
+
 void eraseOnePage(const Device &device)
 {
-    static bool halted = false;
     if (!halted) {
         McuIoctlRequest start{.type = kDisplay};
         ASSERT_EQ(device.ioctl(ZEL_MCU_UPGRADE_START, &start), 0);
@@ -149,6 +151,7 @@ TEST_P(McuRequests, FailEachTransferInTurnAndCopyNothing)
 {
     demo::fit(board);
     board.load();
+    halted = false;
     failEach();
 }
 
