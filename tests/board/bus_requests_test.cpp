@@ -35,6 +35,20 @@ int readFlash(const Device &device, Memory &memory)
     return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
 }
 
+// The flash is busy for a stretch of time after an erase, and the driver polls its status every millisecond until it is
+// ready, so the count of polls varies from one erase to the next. The first poll fails; those that repeat it are
+// spared, since a failed poll ends the wait whichever it is.
+size_t sparesRepeatedPolls(std::span<const Transfer> clean, size_t nth)
+{
+    return nth >= 2 && clean[nth - 1].written == clean[nth - 2].written ? 0 : 1;
+}
+
+Request pollingErase(Request erase)
+{
+    erase.failing = sparesRepeatedPolls;
+    return erase;
+}
+
 const Request kRequests[] = {
     {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
     {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
@@ -53,8 +67,8 @@ const Request kRequests[] = {
      record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
     {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
      command(ZEL_UART_WRITE), countsWhatWasSent},
-    {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
-     command(ZEL_FLASH_ERASE)},
+    pollingErase({"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
+                  command(ZEL_FLASH_ERASE)}),
     {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
     // The proc commands log what failed, and the write succeeds.
     procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
@@ -73,8 +87,8 @@ const Request kRequests[] = {
     // The bridge's register commands give the result of the access.
     {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
     {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
-    procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
-                "erase failed offset"),
+    pollingErase(procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
+                             "erase failed offset")),
     procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
     procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
                 "flash command 0x5 failed"),
