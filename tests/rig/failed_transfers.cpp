@@ -13,7 +13,7 @@ Outcome fails(int failure)
     };
 }
 
-Outcome ignores(const char *line, std::set<size_t> transfers, int failure)
+Outcome ignores(const char *line, std::set<size_t> transfers, Outcome holds, int failure)
 {
     return [=](const Try &made) {
         if (!transfers.empty() && !transfers.contains(made.nth)) {
@@ -22,6 +22,9 @@ Outcome ignores(const char *line, std::set<size_t> transfers, int failure)
         }
         EXPECT_GE(made.result, 0);
         EXPECT_TRUE(made.board.logged(line)) << line;
+        if (holds) {
+            holds(made);
+        }
     };
 }
 
@@ -109,7 +112,7 @@ void failEachTransferOf(const Request &request, const Device &device, Board &boa
         {
             SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
             EXPECT_GT(failuresIn(port.transfers(), start), failuresIn(made, 0)) << "no transfer failed";
-            request.failed({nth, made, result, given, memory, board});
+            request.failed({nth, made, result, given, memory, board, device});
         }
         board.clearLog();
         Memory next;
