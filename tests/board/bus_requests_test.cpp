@@ -35,6 +35,30 @@ int readFlash(const Device &device, Memory &memory)
     return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
 }
 
+// A write of the SPI EEPROM, of the memory's 0xEE bytes.
+const EepromRwParam kSpiWrite{.offset = 28, .length = 8};
+
+Bytes spiEeprom(const Device &device, EepromRwParam request, Bytes data)
+{
+    request.buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(data.data()));
+    EXPECT_EQ(device.ioctl(ZEL_EEPROM_READ, &request), 0);
+    return data;
+}
+
+void clearsTheWrite(const Device &device)
+{
+    Bytes zeros(kSpiWrite.length, 0);
+    EepromRwParam request = kSpiWrite;
+    request.buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(zeros.data()));
+    ASSERT_EQ(device.ioctl(ZEL_EEPROM_WRITE, &request), 0);
+    ASSERT_EQ(spiEeprom(device, kSpiWrite, Bytes(kSpiWrite.length)), zeros);
+}
+
+void storesTheWrite(const Try &made)
+{
+    EXPECT_EQ(spiEeprom(made.device, kSpiWrite, Bytes(kSpiWrite.length)), Bytes(kSpiWrite.length, 0xEE));
+}
+
 // The flash is busy for a stretch of time after an erase, and the driver polls its status every millisecond until it is
 // ready, so the count of polls varies from one erase to the next. The first poll fails; those that repeat it are
 // spared, since a failed poll ends the wait whichever it is.
@@ -60,9 +84,9 @@ const Request kRequests[] = {
     {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
      withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
     // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
-    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1,
-     withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE),
-     ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9})},
+    // The bytes are cleared before each try, and then hold what it wrote.
+    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1, withBuffer(kSpiWrite, &EepromRwParam::buffer),
+     command(ZEL_EEPROM_WRITE), ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9}, storesTheWrite), clearsTheWrite},
     {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
      record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
     {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
