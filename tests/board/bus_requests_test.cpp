@@ -35,6 +35,44 @@ int readFlash(const Device &device, Memory &memory)
     return static_cast<int>(::read(device.fd(), memory.data() + kData, 16));
 }
 
+// A write of the SPI EEPROM, of the memory's 0xEE bytes.
+const EepromRwParam kSpiWrite{.offset = 28, .length = 8};
+
+Bytes spiEeprom(const Device &device, EepromRwParam request, Bytes data)
+{
+    request.buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(data.data()));
+    EXPECT_EQ(device.ioctl(ZEL_EEPROM_READ, &request), 0);
+    return data;
+}
+
+void clearsTheWrite(const Device &device)
+{
+    Bytes zeros(kSpiWrite.length, 0);
+    EepromRwParam request = kSpiWrite;
+    request.buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(zeros.data()));
+    ASSERT_EQ(device.ioctl(ZEL_EEPROM_WRITE, &request), 0);
+    ASSERT_EQ(spiEeprom(device, kSpiWrite, Bytes(kSpiWrite.length)), zeros);
+}
+
+void storesTheWrite(const Try &made)
+{
+    EXPECT_EQ(spiEeprom(made.device, kSpiWrite, Bytes(kSpiWrite.length)), Bytes(kSpiWrite.length, 0xEE));
+}
+
+// The flash is busy for a stretch of time after an erase, and the driver polls its status every millisecond until it is
+// ready, so the count of polls varies from one erase to the next. The first poll fails; those that repeat it are
+// spared, since a failed poll ends the wait whichever it is.
+size_t sparesRepeatedPolls(std::span<const Transfer> clean, size_t nth)
+{
+    return nth >= 2 && clean[nth - 1].written == clean[nth - 2].written ? 0 : 1;
+}
+
+Request pollingErase(Request erase)
+{
+    erase.failing = sparesRepeatedPolls;
+    return erase;
+}
+
 const Request kRequests[] = {
     {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
     {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
@@ -46,15 +84,15 @@ const Request kRequests[] = {
     {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
      withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
     // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
-    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1,
-     withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE),
-     ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9})},
+    // The bytes are cleared before each try, and then hold what it wrote.
+    {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1, withBuffer(kSpiWrite, &EepromRwParam::buffer),
+     command(ZEL_EEPROM_WRITE), ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9}, storesTheWrite), clearsTheWrite},
     {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
      record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
     {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
      command(ZEL_UART_WRITE), countsWhatWasSent},
-    {"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
-     command(ZEL_FLASH_ERASE)},
+    pollingErase({"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
+                  command(ZEL_FLASH_ERASE)}),
     {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
     // The proc commands log what failed, and the write succeeds.
     procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
@@ -73,8 +111,8 @@ const Request kRequests[] = {
     // The bridge's register commands give the result of the access.
     {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
     {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
-    procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
-                "erase failed offset"),
+    pollingErase(procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
+                             "erase failed offset")),
     procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
     procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
                 "flash command 0x5 failed"),

@@ -36,9 +36,11 @@ int sendToMcu(const Device &device, u32 number, u32 type, const Bytes &data)
     return device.ioctl(number, &request);
 }
 
+// Whether the display was halted since the driver was loaded.
+bool halted = false;
+
 void eraseOnePage(const Device &device)
 {
-    static bool halted = false;
     if (!halted) {
         McuIoctlRequest start{.type = kDisplay};
         ASSERT_EQ(device.ioctl(ZEL_MCU_UPGRADE_START, &start), 0);
@@ -121,11 +123,19 @@ Outcome failsAndLogs(const char *line)
     };
 }
 
+// The status goes out from a zeroed record, the battery filled in.
+void readsNoTemperature(const Try &made)
+{
+    const TempValue temperature = made.got.at<McuStatus>().temperature;
+    EXPECT_EQ(temperature.degrees, 0);
+    EXPECT_EQ(temperature.fraction, 0);
+}
+
 const Request kRequests[] = {
     {"McuI2cSetHeater", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, record(u32{1}), command(ZEL_MCU_SET_HEATER)},
     // The generic microcontroller's temperature may fail unheeded: the status still gives its battery.
     {"McuI2cGetStatus", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, none, command(ZEL_MCU_GET_STATUS),
-     ignores("ReadTemp failed !", {1, 2})},
+     ignores("ReadTemp failed !", {1, 2}, readsNoTemperature)},
     {"McuI2cGetVersion", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress,
      [](Memory &memory) { memory.at<McuVersionRecord>().request = {.type = 1, .index = 0}; },
      command(ZEL_MCU_GET_VERSION)},
@@ -149,6 +159,7 @@ TEST_P(McuRequests, FailEachTransferInTurnAndCopyNothing)
 {
     demo::fit(board);
     board.load();
+    halted = false;
     failEach();
 }
 

@@ -13,7 +13,7 @@ Outcome fails(int failure)
     };
 }
 
-Outcome ignores(const char *line, std::set<size_t> transfers, int failure)
+Outcome ignores(const char *line, std::set<size_t> transfers, Outcome holds, int failure)
 {
     return [=](const Try &made) {
         if (!transfers.empty() && !transfers.contains(made.nth)) {
@@ -22,6 +22,9 @@ Outcome ignores(const char *line, std::set<size_t> transfers, int failure)
         }
         EXPECT_GE(made.result, 0);
         EXPECT_TRUE(made.board.logged(line)) << line;
+        if (holds) {
+            holds(made);
+        }
     };
 }
 
@@ -62,6 +65,11 @@ Port &portOf(Board &board, const Request &request)
                                    : board.spi(request.busNumber, request.address);
 }
 
+size_t failuresIn(std::span<const Transfer> transfers, size_t from)
+{
+    return static_cast<size_t>(std::ranges::count(transfers.subspan(from), false, &Transfer::ok));
+}
+
 }  // namespace
 
 void failEachTransferOf(const Request &request, const Device &device, Board &board)
@@ -97,25 +105,21 @@ void failEachTransferOf(const Request &request, const Device &device, Board &boa
         request.input(memory);
         const Memory given = memory;
         board.clearLog();
+        const size_t start = port.count();
         port.failNth(nth, count);
         const int result = request.make(device, memory);
         port.heal();
         {
             SCOPED_TRACE(testing::Message() << "transfer " << nth << " of " << transfers << " failed");
-            request.failed({nth, made, result, given, memory, board});
+            EXPECT_GT(failuresIn(port.transfers(), start), failuresIn(made, 0)) << "no transfer failed";
+            request.failed({nth, made, result, given, memory, board, device});
         }
-        if (result >= 0 && request.logged != nullptr) {
-            board.clearLog();
-            Memory next;
-            EXPECT_GE(make(next), 0);
-            EXPECT_FALSE(board.logged(request.logged)) << "after transfer " << nth << " of " << transfers << " failed";
-            continue;
-        }
-        if (result >= 0) {
-            continue;  // it went on, or tried again, on the bus that it had
-        }
+        board.clearLog();
         Memory next;
         EXPECT_GE(make(next), 0) << "after transfer " << nth << " of " << transfers << " failed";
+        if (result >= 0 && request.logged != nullptr) {
+            EXPECT_FALSE(board.logged(request.logged)) << "after transfer " << nth << " of " << transfers << " failed";
+        }
     }
     std::cout << request.name << ": " << transfers << " transfers\n";
 }

@@ -59,6 +59,7 @@ struct Try {
     const Memory &given;  // the memory as the request was made, and as it came back
     const Memory &got;
     Board &board;  // whose log begins with the request
+    const Device &device;
 };
 
 // What the failed transfer makes of the request.
@@ -67,8 +68,9 @@ using Outcome = std::function<void(const Try &)>;
 // It fails with this result and copies nothing out.
 Outcome fails(int failure = -1);
 
-// The driver logs the failure of these transfers and goes on (all of them when none is named); the others fail it.
-Outcome ignores(const char *line, std::set<size_t> transfers = {}, int failure = -1);
+// The driver logs the failure of these transfers and goes on (all of them when none is named), and then what it
+// copied out or stored is checked; the others fail it.
+Outcome ignores(const char *line, std::set<size_t> transfers = {}, Outcome holds = nullptr, int failure = -1);
 
 // The driver gives 0 for this failure, with its line in the log, and copies nothing out.
 Outcome answersNothing(const char *line);

@@ -45,7 +45,7 @@ TEST_P(Unstarted, EveryDeviceThatStaysFailsEachRequestAndCopiesNothing)
                 Bytes buffer(kBufferSize, fill);
                 const int result = device.ioctl(command, buffer.data());
                 if (!GetParam().succeed.contains(command)) {
-                    EXPECT_NE(result, 0) << target.path << std::hex << " 0x" << command << " filled with 0x" << +fill;
+                    EXPECT_LT(result, 0) << target.path << std::hex << " 0x" << command << " filled with 0x" << +fill;
                     EXPECT_EQ(buffer, Bytes(kBufferSize, fill)) << target.path << std::hex << " 0x" << command;
                 }
             }
