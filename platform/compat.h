@@ -238,6 +238,8 @@ typedef struct file_operations CompatProcOps;
 
 #ifdef CONFIG_FAULT_INJECTION
 #include <linux/printk.h>
+
+#ifdef CONFIG_STACKTRACE
 #include <linux/stacktrace.h>
 
 /* Fills the frames with the return addresses of the current thread's innermost callers, and zeros after them. */
@@ -267,31 +269,26 @@ static inline void compatLogInjectedFailure(const char *what)
             (void *)frames[10], (void *)frames[11]);
 }
 
-/* The kernel's fault sites that the current thread may still pass before fail-nth fails one; 0 when it counts none. */
-static inline unsigned int compatFailNthLeft(void)
-{
-#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 13, 0)
-    return current->fail_nth;
-#else
-    return 0;
-#endif
-}
-
 /*
- * Logs one line, "<what> traced, fail-nth <left>, at <address> <address> ...", with the return addresses of the
- * innermost callers in hex, for a test that asks which function makes each call of a kind.
+ * Logs one line, "<what> traced, at <address> <address> ...", with the return addresses of the innermost callers in
+ * hex, for a test that asks which function makes each call of a kind.
  */
 static inline void compatTraceCallers(const char *what)
 {
     unsigned long frames[24] = {0};
 
     compatSaveStack(frames, ARRAY_SIZE(frames));
-    pr_info("%s traced, fail-nth %u, at %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx "
-            "%lx %lx %lx %lx %lx\n",
-            what, compatFailNthLeft(), frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6],
-            frames[7], frames[8], frames[9], frames[10], frames[11], frames[12], frames[13], frames[14], frames[15],
-            frames[16], frames[17], frames[18], frames[19], frames[20], frames[21], frames[22], frames[23]);
+    pr_info("%s traced, at %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx "
+            "%lx\n",
+            what, frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6], frames[7], frames[8],
+            frames[9], frames[10], frames[11], frames[12], frames[13], frames[14], frames[15], frames[16], frames[17],
+            frames[18], frames[19], frames[20], frames[21], frames[22], frames[23]);
 }
+#else
+/* A kernel without stack traces has no callers to log. */
+static inline void compatLogInjectedFailure(const char *what) {}
+static inline void compatTraceCallers(const char *what) {}
+#endif
 #endif
 
 #endif

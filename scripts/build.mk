@@ -79,7 +79,7 @@ $(call objects_of,$(filter tests/sweep/%,$(sources))): $(sweep_commands)
 $(call objects_of,$(filter tests/sweep/%,$(sources))): guest_flags += -I$(guest)
 # The rig tells lib/'s shared helpers from their callers on a stack by the names that lib/ gives, listed here.
 rig_lib_names := $(guest)/tests/rig/lib_names.h
-$(rig_lib_names): tests/rig/lib_names.awk $(wildcard lib/*.h lib/*.cpp)
+$(rig_lib_names): tests/rig/lib_names.awk $(wildcard lib/*.h)
 	$(call say,GEN    )
 	@mkdir -p $(@D)
 	$(quiet)awk -f $< $(filter-out %.awk,$^) >$@

@@ -63,9 +63,9 @@ std::vector<TracedCall> tracedCalls(std::string_view log,
                                     const std::function<std::optional<std::string>(Address)> &functionAt)
 {
     constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
-        {"joq: an allocation traced, fail-nth ", TracedCall::Allocation},
-        {"rig: a transfer traced, fail-nth ", TracedCall::Transfer},
-        {"rig: a SoC operation traced, fail-nth ", TracedCall::Operation},
+        {"joq: an allocation traced, at ", TracedCall::Allocation},
+        {"rig: a transfer traced, at ", TracedCall::Transfer},
+        {"rig: a SoC operation traced, at ", TracedCall::Operation},
     }};
     std::vector<TracedCall> calls;
     for (const std::string_view line : linesOf(log)) {
@@ -75,11 +75,7 @@ std::vector<TracedCall> tracedCalls(std::string_view log,
             continue;
         }
         std::istringstream words{std::string(line.substr(kind->first.size()))};
-        u32 left = 0;
-        std::string at;
-        words >> left;
-        words.ignore(1) >> at;  // ", at"
-        TracedCall call{kind->second, left == 0 ? 0 : kFailNthStart - left, {}};
+        TracedCall call{kind->second, {}};
         for (Address address = 0; words >> std::hex >> address && address != 0;) {
             if (const std::optional<std::string> function = functionAt(address)) {
                 call.callers.push_back(plainName(*function));
@@ -120,6 +116,17 @@ std::string plainName(const std::string &symbol)
         }
     }
     return plain.substr(plain.rfind(' ') + 1);
+}
+
+std::string_view afterLastFailure(std::string_view log)
+{
+    const std::vector<std::string_view> lines = linesOf(log);
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), isInjection);
+    if (last == lines.rend()) {
+        return {};
+    }
+    const size_t end = last->data() + last->size() - log.data();
+    return log.substr(std::min(end + 1, log.size()));
 }
 
 std::optional<std::string> failedSite(std::string_view log)

@@ -14,15 +14,14 @@ namespace rig {
 // The site of the last injected failure that the log shows, as Board::failedSite() tells it.
 std::optional<std::string> failedSite(std::string_view log);
 
+// The part of a log after the line of its last injected failure; empty if it has none.
+std::string_view afterLastFailure(std::string_view log);
+
 // A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first.
 struct TracedCall {
     enum Kind { Allocation, Transfer, Operation } kind;  // of the platform, on a bus, of the SoC or an interrupt
-    // On the thread that loads the driver, the kernel's fault sites that it had passed before the call, by the
-    // count of a fail-nth that began at kFailNthStart. 0 on other threads, or on a kernel without fail-nth.
-    u32 kernelSitesBefore;
-    std::vector<std::string> callers;  // by plainName()
+    std::vector<std::string> callers;                    // by plainName()
 };
-constexpr u32 kFailNthStart = 1U << 30;
 
 // The traced calls of a log, with each address read by `functionAt` (empty for one outside zel.ko).
 std::vector<TracedCall> tracedCalls(std::string_view log,

@@ -1,8 +1,9 @@
-# Lists the names that lib/ gives at the top of namespace zel: its classes and structs, and the functions that it
-# declares or defines there (for a member defined outside its class, the class). A stack frame whose function's name
-# starts with one of them is a shared helper, and the function that called it is the site of the call.
+# Lists the names that lib/'s headers give at the top of namespace zel: its classes and structs, and the functions
+# that they declare or define there. A stack frame whose function's name starts with one of them is a shared helper,
+# and the function that called it is the site of the call. A source file's own helpers are left out, as a driver's
+# function may have the same name.
 #
-#     awk -f tests/rig/lib_names.awk lib/*.h lib/*.cpp >lib_names.h
+#     awk -f tests/rig/lib_names.awk lib/*.h >lib_names.h
 
 BEGIN {
     print "// Made by tests/rig/lib_names.awk from the sources of lib/."
@@ -25,8 +26,12 @@ BEGIN {
     next
 }
 
-/^[A-Za-z_]/ && !/^(namespace|using|static_assert|template|enum|return|constinit|extern|typedef|#)/ {
+/^(\[\[[a-z_]+\]\] )?[A-Za-z_]/ {
     line = $0
+    sub(/^\[\[[a-z_]+\]\] /, "", line)
+    if (line ~ /^(namespace|using|static_assert|template|enum|return|constinit|extern|typedef)/) {
+        next
+    }
     if (!match(line, /[A-Za-z_][A-Za-z0-9_:]*\(/)) {
         next
     }

@@ -32,7 +32,7 @@ enum class Fault {
 constexpr int kShards = 16;
 constexpr size_t kSample = 24;  // of each kind, when not all are taken and the sites have no class
 constexpr u32 kSeed = 16;
-constexpr u32 kUnreachable = rig::kFailNthStart;
+constexpr u32 kUnreachable = 1U << 30;  // a kernel site that a load never reaches
 
 struct Sites {
     u32 handles = 0;
@@ -49,7 +49,8 @@ struct SilentStep {
 };
 constexpr std::array kSilentSteps{
     SilentStep{"loadCfgFile", "a sensor or video file that cannot be loaded leaves its record absent, as when the "
-                              "board has no such file, and the configuration goes on without it"},
+                              "board has no such file, and the configuration goes on without it; a peripherals file "
+                              "that cannot be loaded leaves the board on its compiled tables"},
     SilentStep{"SwitchBus::SMI_read", "a failed switch access gives -1, and its caller goes on with the next register"},
     SilentStep{"SwitchBus::SMI_write", "the same"},
     SilentStep{"waitWhileBusy", "the same, for the switch's wait until it is no longer busy"},
@@ -62,17 +63,20 @@ bool isSilentByDesign(const std::string &site)
     return std::ranges::any_of(kSilentSteps, [&site](const SilentStep &step) { return step.site == site; });
 }
 
-// The driver's errors and warnings in a log, each line once. The entry's summary of a load in which a start failed
-// names no class, so it is the trace of no failure: a class whose start fails says so itself.
+// The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
+// and of an unload in which a stop failed name no class, so they are the trace of no failure: a class whose start
+// fails says so itself.
 std::set<std::string> noticesOf(const std::string &log)
 {
-    constexpr std::string_view kSummary = "ZEL Driver Initial Failed !";
+    constexpr std::array<std::string_view, 2> kSummaries{"ZEL Driver Initial Failed !", "ZEL Driver Exit Failed !"};
     std::set<std::string> notices;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         const bool isNotice =
             line.starts_with("[zel] ERROR") || line.starts_with("[zel] WARN") || line.starts_with("[zel] ASSERT");
-        if (isNotice && line.find(kSummary) == std::string::npos) {
+        const bool isSummary = std::ranges::any_of(
+            kSummaries, [&line](std::string_view summary) { return line.find(summary) != std::string::npos; });
+        if (isNotice && !isSummary) {
             notices.insert(line);
         }
     }
@@ -114,6 +118,9 @@ Sample sampleOf(const std::vector<TracedCall> &calls, const Sites &sites)
     Sample sample;
     // A load whose threads made more or fewer calls than the counted one is no map of the sites.
     if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations) {
+        ADD_FAILURE() << "the clean load traced " << traced[0] << " allocations and handles, " << traced[2]
+                      << " transfers and " << traced[3] << " SoC operations, but counted " << sites.handles << ", "
+                      << sites.transfers << " and " << sites.operations;
         return sample;
     }
     for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
@@ -272,6 +279,11 @@ Outcome loadFailing(Fault fault, u64 nth)
         board.failSocOperation(0);
     }
 
+    // What the driver said of the failure: after the line that tells of it, and before the unload begins.
+    const std::string log = board.log();
+    const std::string afterTheFailure(afterLastFailure(log));
+    const std::optional<std::string> site = board.failedSite();
+
     removeTheKernelsStrayInputNodes(board);
     for (const std::string &problem : board.finish()) {
         ADD_FAILURE() << "site " << nth << ": " << problem;
@@ -280,14 +292,11 @@ Outcome loadFailing(Fault fault, u64 nth)
         std::cout << "The kernel's log with site " << nth << " failing:\n" << board.wholeLog() << std::flush;
     }
 
-    // What the driver said of the failure, up to the end of its unload, as a thread may come to it late.
     Outcome outcome{.reached = reached};
-    const std::string log = board.log();
-    const std::optional<std::string> site = board.failedSite();
     const std::set<std::string> &before = cleanLoad().notices;
-    const bool traced = refused || std::ranges::any_of(noticesOf(log), [&before](const std::string &notice) {
-                            return !before.contains(notice);
-                        });
+    const bool traced =
+        refused || std::ranges::any_of(noticesOf(afterTheFailure),
+                                       [&before](const std::string &notice) { return !before.contains(notice); });
     if (reached && sitesHaveNames() && !traced && !(site && isSilentByDesign(*site))) {
         outcome.silentAt = site.value_or("no function of zel.ko");
         std::cout << "Site " << nth << " failed without a trace, in " << *outcome.silentAt << "\n";

@@ -66,6 +66,7 @@ void rig_begin_transfer(void)
     rig->transfer.count = 0;
     rig->transfer.delay_us = 0;
     rig->transfer.result = -ENXIO;
+    rig->transfer.injected = 0;
 }
 
 int rig_run_transfer(enum rig_event_kind kind)

@@ -172,6 +172,9 @@ TEST(RigNames, AreThoseOfTheDriversFunctionsWithoutTheirNamespacesOrParameters)
     }
     EXPECT_TRUE(isLibHelper("ModuleState<Light>::start"));
     EXPECT_FALSE(isLibHelper("ZEL_lightInit"));
+    // A source file of lib/ may keep a helper of its own under a name that a driver's function has too.
+    EXPECT_FALSE(isLibHelper("show"));
+    EXPECT_FALSE(isLibHelper("route"));
 }
 
 TEST_F(Rig, SerialLinesCarryMoreThanTheirBuffersAndHangUp)
