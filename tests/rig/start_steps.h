@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/rig/rig.h"
+#include "tests/rig/silent_steps.h"
 
 namespace rig {
 
@@ -71,27 +72,6 @@ struct Start {
     // The tolerated line of the proc file's own step, after which the file is absent.
     std::string procFailure = {};
 };
-
-// The steps whose failure is not logged: the start, the kind of handle (Board::resources()) whose creation failed,
-// and why it need not say so. A start that goes on without a step names the kinds that it lacks, joined by commas.
-struct SilentStep {
-    const char *init;
-    const char *kind;
-    const char *reason;
-};
-
-// clang-format off
-inline const SilentStep kSilentSteps[] = {
-    {"ZEL_PartionInit", "mutex", "a mutex that cannot be made has no line; the start gives -1 and publishes nothing"},
-    {"ZEL_commMapInit", "device", "the map's device is the whole class; its failure gives -1 and no line"},
-};
-// clang-format on
-
-inline bool isSilentByDesign(std::string_view init, std::string_view kind)
-{
-    return std::ranges::any_of(kSilentSteps,
-                               [&](const SilentStep &step) { return step.init == init && step.kind == kind; });
-}
 
 // Whether the log has the line. One that begins with "ERROR " or "WARN " must be of that level, and have the rest.
 inline bool loggedAs(Board &board, std::string_view line)

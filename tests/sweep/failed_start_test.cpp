@@ -15,6 +15,7 @@
 
 #include "tests/demo/demo.h"
 #include "tests/rig/rig.h"
+#include "tests/rig/silent_steps.h"
 #include "tests/sweep/hostile.h"
 
 using namespace rig;
@@ -40,28 +41,6 @@ struct Sites {
     u64 transfers = 0;
     u32 operations = 0;
 };
-
-// The steps whose failure the driver passes over without a word, as it should, by the function that makes the call.
-// Any other failure must leave a trace: a start that fails with an error, or the driver's own line for it.
-struct SilentStep {
-    std::string_view site;
-    std::string_view why;
-};
-constexpr std::array kSilentSteps{
-    SilentStep{"loadCfgFile", "a sensor or video file that cannot be loaded leaves its record absent, as when the "
-                              "board has no such file, and the configuration goes on without it; a peripherals file "
-                              "that cannot be loaded leaves the board on its compiled tables"},
-    SilentStep{"SwitchBus::SMI_read", "a failed switch access gives -1, and its caller goes on with the next register"},
-    SilentStep{"SwitchBus::SMI_write", "the same"},
-    SilentStep{"waitWhileBusy", "the same, for the switch's wait until it is no longer busy"},
-    SilentStep{"ZEL_SFPCheck", "the module's rate byte is read again, and kept at 0x30 when never read; of the "
-                               "transmitter's restart only the last write gives the check its result"},
-};
-
-bool isSilentByDesign(const std::string &site)
-{
-    return std::ranges::any_of(kSilentSteps, [&site](const SilentStep &step) { return step.site == site; });
-}
 
 // The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
 // and of an unload in which a stop failed name no class, so they are the trace of no failure: a class whose start
