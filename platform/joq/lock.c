@@ -59,8 +59,8 @@ static DEFINE_MUTEX(gStaticSetUp);
 
 /*
  * The validator takes a key that was not registered for a class only from static storage, and turns itself off for
- * the rest of the boot at any other. Static mutexes are meant for a module's data, which is asked as the validator
- * asks, where the kernel lets a module do so.
+ * the rest of the boot at any other. Static mutexes are meant for a module's data, and where the kernel lets a module
+ * ask, the address is tested for that as the validator tests it.
  */
 static struct lock_class_key *staticMutexClass(JOQ_StaticMutex *handle, struct lock_class_key *own, const char **name)
 {
