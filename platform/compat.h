@@ -119,6 +119,32 @@ static inline void compatUnregisterLockClass(struct lock_class_key *key)
 #endif
 }
 
+/*
+ * ---- A module's memory ----
+ *
+ * The lock validator takes a class key that nobody registered only from static data, a loaded module's among it.
+ * Before 5.9 the kernel lets a module ask the validator's own test of a module's memory; later ones keep it to
+ * themselves, and there the module area stands for it, as ARM puts every module in that area unless module PLTs let it
+ * fall back to other memory. Either way the answer is for the module's data, not for its per-CPU copies.
+ */
+
+#include <asm/memory.h>
+#include <linux/module.h>
+
+static inline bool compatInLoadedModule(const void *address)
+{
+#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 9, 0)
+    bool found;
+
+    preempt_disable(); /* so that the module stays while it is looked at */
+    found = __module_address((unsigned long)address) != NULL;
+    preempt_enable();
+    return found;
+#else
+    return (unsigned long)address >= MODULES_VADDR && (unsigned long)address < MODULES_END;
+#endif
+}
+
 /* ---- The kernel's full symbol table, which newer kernels keep from modules ---- */
 
 #include <linux/kallsyms.h>

@@ -1,5 +1,4 @@
 /* Mutexes and spinlocks. Each is a lock class of its own, or the validator would take any two nested for a deadlock. */
-#include <asm/memory.h>
 #include <linux/mutex.h>
 #include <linux/spinlock.h>
 
@@ -60,14 +59,13 @@ static DEFINE_MUTEX(gStaticSetUp);
 
 /*
  * The validator takes a key that was not registered for a class only from static storage, and turns itself off for
- * the rest of the boot at any other. Static mutexes are meant for a module's data, which the loader puts in its area.
+ * the rest of the boot at any other. Static mutexes are meant for a module's data, and where the kernel lets a module
+ * ask, the address is tested for that as the validator tests it.
  */
 static struct lock_class_key *staticMutexClass(JOQ_StaticMutex *handle, struct lock_class_key *own, const char **name)
 {
 #ifdef CONFIG_LOCKDEP
-    const unsigned long address = (unsigned long)handle;
-
-    if (address < MODULES_VADDR || address >= MODULES_END) {
+    if (!compatInLoadedModule(handle)) {
         pr_warn("joq: static mutex %s is not in a module's static data, so the lock validator leaves it out\n", *name);
         *name = compatLockClassName(*name);
         return &__lockdep_no_validate__;

@@ -225,7 +225,9 @@ void JOQ_wordWaitZero(const uint32_t *word)
             break;
         if (!joqScheduleUntil(deadline))
             continue;
-        if (!warned)
+        /* Users that left during the sleep took the word down without a wake-up, so it is read again. */
+        count = smp_load_acquire(word);
+        if (!warned && count != 0)
             pr_warn("joq: %pS has waited %u s, and still for %u users\n", caller, WORD_WAIT_WARNING_S, count);
         warned = true;
         deadline = joqNsFromNow(WORD_WAIT_WARNING_S * MSEC_PER_SEC);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 #include "tests/demo/compiled_boards.h"
@@ -50,7 +51,14 @@ try {
         demo::fit(board);
     }
     board.load();
-    return run(command);
+    const int status = run(command);
+    // The models end with this program, so the driver goes first: left loaded, it would go on asking chips that are
+    // no longer there, and its bus would fail.
+    if (const int error = board.tryUnload(); error != 0) {
+        std::cerr << "zel-demo: the driver stays loaded: " << std::strerror(-error) << '\n';
+        return status == 0 ? kCannotRun : status;
+    }
+    return status;
 } catch (const std::exception &error) {
     std::cerr << "zel-demo: " << error.what() << '\n';
     return kCannotRun;

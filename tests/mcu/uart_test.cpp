@@ -1,4 +1,7 @@
 // The generic microcontroller on a serial line.
+#include <filesystem>
+#include <fstream>
+
 #include "tests/mcu/mcu_fixture.h"
 #include "tests/platform/joq_fixture.h"
 
@@ -23,8 +26,45 @@ protected:
         return onSerial(kType).put(28, words({4, 5}) + le16(mode) + le16(6) + le16(2) + le16(3));
     }
 
+    // A thread of the driver's kind, which runs the job.
+    Address startThread(const Job &job, u32 schedClass = JOQ_SCHED_NORMAL, int priority = 0)
+    {
+        Address thread = 0;
+        const int result = board.call("JOQ_thrCreate",
+                                      in(JOQ_ThrParams{nullptr, std::bit_cast<JOQ_Callback>(board.address("probeJob")),
+                                                       job.pointer(), schedClass, priority}),
+                                      out(thread));
+        EXPECT_EQ(result, 0);
+        return thread;
+    }
+    // The class's proc command "1 0".
+    Job temperatureRequest()
+    {
+        board.provide("joq_probe");
+        const Bytes request = hex("31 20 30");  // "1 0"
+        return Job(
+            {.function = board.address("handleProcWrite"),
+             .arguments = {kernelCopy(request), static_cast<u32>(request.size()), board.address("gMcuProcOps")}});
+    }
+
     SerialMcu &chip = board.attach<SerialMcu>("/dev/ttyS1");
 };
+
+// From now on a thread of the kernel, known by its name, runs at a real-time priority.
+void raiseToRealTime(const std::string &name, int priority)
+{
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        std::string comm;
+        if (std::isdigit(entry.path().filename().string()[0]) != 0 &&
+            std::getline(std::ifstream(entry.path() / "comm"), comm) && comm == name) {
+            const sched_param wanted{.sched_priority = priority};
+            if (sched_setscheduler(std::stoi(entry.path().filename()), SCHED_FIFO, &wanted) != 0)
+                throw std::system_error(errno, std::generic_category(), "raise " + name);
+            return;
+        }
+    }
+    throw std::runtime_error("no thread " + name);
+}
 
 TEST_F(McuUart, SetsTheLineUpAndRefusesWhatItCannotDo)
 {
@@ -178,20 +218,41 @@ TEST_F(McuUart, AWaitForAReplyThatAStopEndsGivesTheQueuesError)
 {
     start();
     chip.answers.erase(1);
-    board.provide("joq_probe");
-    const Bytes request = hex("31 20 30");  // "1 0"
-    Job job({.function = board.address("handleProcWrite"),
-             .arguments = {kernelCopy(request), static_cast<u32>(request.size()), board.address("gMcuProcOps")}});
-    Address thread = 0;
-    ASSERT_EQ(board.call("JOQ_thrCreate",
-                         in(JOQ_ThrParams{nullptr, std::bit_cast<JOQ_Callback>(board.address("probeJob")),
-                                          job.pointer(), JOQ_SCHED_NORMAL, 0}),
-                         out(thread)),
-              0);
+    Job job = temperatureRequest();
+    const Address thread = startThread(job);
     sleep(100ms);
     EXPECT_EQ(job->entered, 1u);
     EXPECT_EQ(job->left, 0u);
     board.call("JOQ_thrDelete", thread);
+    EXPECT_EQ(job->left, 1u);
+    EXPECT_EQ(job->result, -EINTR);
+    EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail"));
+}
+
+// The same when a reply to another command has come before the stop: the asking thread takes that first. The receive
+// thread looks at the line every 100 ms from its last frame, and runs above this thread, which runs above the asking
+// one: so the reply is taken in while the asking thread cannot run, and the stop finds it there.
+TEST_F(McuUart, AStopThatFindsAReplyToAnotherCommandGivesTheQueuesErrorToo)
+{
+    start();
+    const int lowest = board.call("JOQ_thrGetMinPri", JOQ_SCHED_REALTIME);
+    raiseToRealTime("zelMcuUartRecv", lowest + 2);
+    ASSERT_EQ(temperature(), 25);
+    const Time received = now();  // the receive thread looks next 100 ms and 200 ms from now
+
+    chip.nextAnswer = McuFirmware::frame(hex("a9 01"));
+    chip.latency = 30ms;
+    Job job = temperatureRequest();
+    const Address thread = startThread(job, JOQ_SCHED_REALTIME, lowest);
+    sleep(received + 60ms - now());
+    {
+        const RealTime above(lowest + 1);
+        while (now() < received + 250ms) {
+            // the receive thread takes the reply in, and the asking thread cannot take it out
+        }
+        board.call("JOQ_thrDelete", thread);
+    }
+    EXPECT_EQ(chip.requests, frames("5a 00 02 01 00 5d aa | 5a 00 02 01 00 5d aa"));
     EXPECT_EQ(job->left, 1u);
     EXPECT_EQ(job->result, -EINTR);
     EXPECT_TRUE(board.logged("JOQ_queGet hAckMsgDataQue fail"));

@@ -280,13 +280,16 @@ TEST_F(JoqWait, AWaitForAWordEndsWhenAnInterruptTakesItToZero)
     board.call("JOQ_thrDelete", thread);
 }
 
-// No stop or signal ends it, and nothing else tells of a wait that lasts.
+// No stop or signal ends it, and nothing else tells of a wait that lasts. The count that it gives is the one at the
+// warning: a user that leaves without taking the word to 0 wakes nobody.
 TEST_F(JoqWait, AWaitForAWordThatLastsSaysSoOnce)
 {
-    const Address word = kernelCopy(le32(2));
+    const Address word = kernelCopy(le32(3));
     Job waiter = calling("JOQ_wordWaitZero", word);
     const Address thread = startThread(waiter);
-    sleep(29s);
+    sleep(20s);
+    board.callInternal("probeCountDown", word);
+    sleep(9s);
     EXPECT_FALSE(board.logged("has waited"));
     sleep(2s);
     EXPECT_TRUE(board.logged("joq: probeJob+"));
