@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "tests/demo/compiled_boards.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr int kCannotRun = 127;
-constexpr int kKilledBase = 128;
+constexpr int kKilledBase = 128;  // as a shell reports a command that a signal ended
 
 int run(char **command)
 {
@@ -53,5 +53,5 @@ try {
     return run(command);
 } catch (const std::exception &error) {
     std::cerr << "zel-demo: " << error.what() << '\n';
-    return kCannotRun;
+    return EXIT_FAILURE;
 }
