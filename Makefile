@@ -1,9 +1,9 @@
 # zel.ko, its platform modules, and the emulated board that they are tested on.
 #
 #   make                 the modules, for the ordinary kernel; the driver is build/zel.ko
-#   make run             a shell on the board, with the driver loaded; CMD='...' runs one command instead
-#                        (if it fails, make names its status and itself exits with 2, as make always does);
-#                        BOARD=Crovu boots that product's compiled board instead, without peripherals.bin
+#   make run             a shell on the board, with the driver loaded; CMD='...' runs one command instead, and so
+#                        do commands piped to it (if it fails, make names its status and itself exits with 2, as make
+#                        always does); BOARD=Crovu boots that product's compiled board instead, without peripherals.bin
 #   make test            the suite, on the checking kernel; FILTER='Rtc*' is a GoogleTest filter
 #   make bench           the benchmarks, which count instructions on the ordinary kernel
 #   make format, lint    lay the sources out, or check them; FILES='...' takes only some

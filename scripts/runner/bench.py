@@ -22,7 +22,7 @@ class Bench(Suite):
 
     def measure(self, pattern):
         """Returns whether every figure was met."""
-        ran = self.run(pattern, 1, Clock.VIRTUAL)
+        ran = self.run(pattern, 1, Clock.COUNTING)
         table = [HEADING, *sorted(self._rows, key=lambda row: row[0])]
         widths = [max(map(len, column)) for column in zip(*table)]
         print()

@@ -34,6 +34,9 @@ class Clock(enum.Enum):
     # An instruction takes 1 ns and idle time is skipped, so long sleeps are quick, runs repeat and the clock counts
     # instructions. On a slower processor the checking kernel's own work would spoil the timing that tests measure.
     VIRTUAL = ("-smp 1 -icount shift=0,sleep=off -rtc clock=vm", "nosmp")
+    # The same, with the processor's counter at 1 GHz rather than 62.5 MHz, so that a time stamp counts every
+    # instruction and not every sixteenth: the durations that the bench measures are then exact.
+    COUNTING = (VIRTUAL[0] + " -global cortex-a15-arm-cpu.cntfrq=1000000000", VIRTUAL[1])
     # Two processors that really run at once. The host may hold either up for any time, which is no stall.
     REAL = ("-smp 2", "rcupdate.rcu_cpu_stall_suppress=1")
 

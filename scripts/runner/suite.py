@@ -132,7 +132,10 @@ class Suite:
         races = self._share_out([test for test in tests if is_race(test)], max(jobs // 2, 1))
         others = self._share_out([test for test in tests if not is_race(test)], jobs)
         shares = [(clock, share) for share in others] + [(Clock.REAL, share) for share in races]
-        print(f"Running {len(tests)} tests on {len(shares)} board{'s' * (len(shares) > 1)}", flush=True)
+        kinds = [f"{len(others)} on one processor in virtual time"] if others else []
+        kinds += [f"{len(races)} on two in real time for the *Race suites"] if races else []
+        boards = f"{len(shares)} board{'s' * (len(shares) > 1)}"
+        print(f"Running {len(tests)} tests on {boards}: {', '.join(kinds)}", flush=True)
         pool = ThreadPoolExecutor(jobs)
         list(pool.map(lambda share: self._run_share(*share), shares))
 

@@ -28,8 +28,9 @@ Duration busyTime(Duration span)
     return std::chrono::duration_cast<Duration>(read() - before);
 }
 
-// What the kernel allocates for the module: every section that is loaded, code and data alike.
-u64 loadedSize(const std::string &path)
+// Code and data: every section of the file that is marked to be allocated. That counts the init sections, which the
+// kernel frees after the load, and the module's information and symbol versions, which it never allocates.
+u64 allocatedSections(const std::string &path)
 {
     const Bytes image = readFile(path);
     const auto header = image.slice(0, sizeof(Elf32_Ehdr)).as<Elf32_Ehdr>();
@@ -42,15 +43,32 @@ u64 loadedSize(const std::string &path)
     return size;
 }
 
+// What lsmod shows, the module's size in /proc/modules: what the kernel holds for the module once its init is freed,
+// which is its code and data and, with the kernel's symbol table, a copy of the names of the module's symbols.
+u64 sizeAsLoaded(const std::string &name)
+{
+    std::istringstream modules(readProc("/proc/modules"));
+    for (std::string line; std::getline(modules, line);) {
+        std::istringstream fields(line);
+        std::string module;
+        u64 size = 0;
+        if (fields >> module >> size && module == name) {
+            return size;
+        }
+    }
+    throw std::runtime_error(name + " is not loaded");
+}
+
 TEST_F(Module, SizeLoadAndUnload)
 {
-    expectAtMost("zel.ko: code and data", loadedSize("/lib/modules/zel.ko"), "bytes", 1 << 20);
+    expectAtMost("zel.ko: code and data", allocatedSections("/lib/modules/zel.ko"), "bytes", 1 << 20);
 
     demo::fit(board);
     const Duration modelsAlone = busyTime(kIdle);
     const Time beforeLoad = now();
     board.load();
     report("zel.ko: load on the default board", (now() - beforeLoad) / 1us, "us");
+    report("zel.ko: as loaded, by lsmod", sizeAsLoaded("zel"), "bytes");
 
     // A nanosecond is an instruction. The models' answers to the driver are in it, as a chip's time would be.
     const Duration withDriver = busyTime(kIdle);

@@ -51,14 +51,18 @@ TEST_F(Traffic, SnapshotToLamp)
     writeFile(ZEL_FROCK_NAME, "");
     board.load();
 
+    // The first round costs what the load or an earlier test left to it, more or less than the others do: it only
+    // brings the path to the state that every later round finds.
     Duration best = Duration::max();
-    for (u32 round = 0; round < 5; ++round) {
+    for (u32 round = 0; round <= 5; ++round) {
         ASSERT_EQ(Device("zellamp").send(ZEL_LAMP_ARM, LampArmRequest{.mask = 1}), 0);
         lamp.clearHistory();
         input.drive(true);
         const Time edge = input.drive(false);
         sleep(20ms);
-        best = std::min(best, lamp.history().at(0).time - edge);
+        if (round > 0) {
+            best = std::min(best, lamp.history().at(0).time - edge);
+        }
     }
     report("flash: snapshot edge to lamp pin", best.count(), "instructions");
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr int kCannotRun = 127;
-constexpr int kKilledBase = 128;
+constexpr int kKilledBase = 128;  // as a shell reports a command that a signal ended
 
 int run(char **command)
 {
@@ -56,10 +56,10 @@ try {
     // no longer there, and its bus would fail.
     if (const int error = board.tryUnload(); error != 0) {
         std::cerr << "zel-demo: the driver stays loaded: " << std::strerror(-error) << '\n';
-        return status == 0 ? kCannotRun : status;
+        return status == 0 ? EXIT_FAILURE : status;
     }
     return status;
 } catch (const std::exception &error) {
     std::cerr << "zel-demo: " << error.what() << '\n';
-    return kCannotRun;
+    return EXIT_FAILURE;
 }
