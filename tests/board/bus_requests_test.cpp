@@ -118,6 +118,9 @@ const Request kRequests[] = {
                 "flash command 0x5 failed"),
     procCommand("FlashProcWriteRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regw 1 0\n",
                 "flash command 0x1 failed"),
+    // A first open sets the chip up: the clock is enabled, the bridge's channel takes its line and its interrupts.
+    firstOpen("RtcFirstOpen", "zelRtc", Bus::I2c, 1, RxClock::kAddress),
+    firstOpen("BridgeFirstOpen", "zelUart0", Bus::I2c, 4, 0x48),
 };
 
 class BoardRequests : public FailedTransfers {};

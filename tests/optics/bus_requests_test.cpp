@@ -36,6 +36,8 @@ const Request kRequests[] = {
          memory.at<u16>(kData) = 0x0119;
      },
      command(ZEL_RADIO_WRITE_RAW)},
+    // The converters are set up at the device's first open.
+    firstOpen("AdcFirstOpen", "zelAdc", Bus::I2c, 6, 0x4d),
 };
 
 class OpticsRequests : public FailedTransfers {};
