@@ -18,6 +18,14 @@ Outcome fails(int failure)
     };
 }
 
+Outcome failsAndLogs(const char *line)
+{
+    return [line](const Try &made) {
+        fails()(made);
+        EXPECT_TRUE(made.board.logged(line)) << line;
+    };
+}
+
 Outcome ignores(const char *line, std::set<size_t> transfers, Outcome holds, int failure)
 {
     return [=](const Try &made) {
@@ -45,6 +53,11 @@ Outcome answersNothing(const char *line)
 std::function<int(const Device &, Memory &)> command(u32 number)
 {
     return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
+}
+
+size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth)
+{
+    return nth == 1 || nth == clean.size() / 2 + 1 ? 1 : 0;
 }
 
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)

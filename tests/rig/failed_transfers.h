@@ -68,6 +68,9 @@ using Outcome = std::function<void(const Try &)>;
 // It fails with this result and copies nothing out.
 Outcome fails(int failure = -1);
 
+// It fails as fails() does, and logs this line.
+Outcome failsAndLogs(const char *line);
+
 // The driver logs the failure of these transfers and goes on (all of them when none is named), and then what it
 // copied out or stored is checked; the others fail it.
 Outcome ignores(const char *line, std::set<size_t> transfers = {}, Outcome holds = nullptr, int failure = -1);
@@ -97,6 +100,9 @@ struct Request {
     // their own, in which nothing holds the device open.
     bool opens = false;
 };
+
+// For `failing`: the first transfer and the one in the middle fail, and the others are spared.
+size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth);
 
 // A line written to a proc file under /proc/joq_root/zel, in one write.
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line);
