@@ -2,11 +2,15 @@
 // take their answer from what was read before.
 #include <zel/eeprom.h>
 #include <zel/flash.h>
+#include <zel/led.h>
+#include <zel/mcu.h>
+#include <zel/misc.h>
 #include <zel/rtc.h>
 #include <zel/uart_bridge.h>
 
 #include <unistd.h>
 
+#include "tests/chips/access_mcu.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/demo/demo.h"
 #include "tests/rig/failed_transfers.h"
@@ -133,6 +137,57 @@ TEST_P(BoardRequests, FailEachTransferInTurnAndCopyNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FailedTransfers, BoardRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
+                         FailedTransfers::name);
+
+// Indicator LEDs behind the access-control microcontroller on SPI: of each LED type one, 0x204 taking colour frames.
+constexpr u32 kMcuBus = 1;
+constexpr u32 kMcuSelect = 0;
+constexpr u32 kColourLed = 0x204;
+constexpr u32 kPlainLed = 0x21;
+
+// Each try starts from dark and steady LEDs, and from a colour frame that the next one differs from.
+std::function<void(const Device &)> darkens(u32 type)
+{
+    return [type](const Device & /*device*/) {
+        ASSERT_EQ(Device("zelMisc").send(ZEL_MISC_SET_LED, LedStateParam{.type = type}), 0);
+    };
+}
+
+// The frames, which begin with 0x5A, fail; the reads of the link's data thread only lose what the next one brings.
+const auto framesSent = writesStartingWith(0x5A);
+
+const Request kLedRequests[] = {
+    {"LedSetSteady", "zelMisc", Bus::Spi, kMcuBus, kMcuSelect, record(LedStateParam{.type = kColourLed, .state = 3}),
+     command(ZEL_MISC_SET_LED), fails(), darkens(kColourLed), framesSent},
+    {"LedSetAll", "zelMisc", Bus::Spi, kMcuBus, kMcuSelect, record(LedStateParam{.type = ZEL_LED_TYPE_ALL, .state = 1}),
+     command(ZEL_MISC_SET_LED), fails(), darkens(ZEL_LED_TYPE_ALL), framesSent},
+    // A blink that starts lights the LED at once.
+    {"LedProcBlink", "zelMcu", Bus::Spi, kMcuBus, kMcuSelect, none, procWrite("zelMcu", "L 1 2"),
+     failsAndLogs("LED_setState  err"), darkens(kPlainLed), framesSent},
+};
+
+class LedRequests : public FailedTransfers {};
+
+TEST_P(LedRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    constexpr u16 kReadyPin = 100;
+    board.attach<SpiAccessMcu>(kMcuBus, kMcuSelect, kReadyPin);
+    board.configure<McuInterfaceCfg>(
+        zel::ModuleId::Mcu,
+        {{.type = 8,
+          .interface = ZEL_MCU_INTERFACE_SPI,
+          .spi = {.busId = kMcuBus, .cs = kMcuSelect, .bitLen = 8, .freq = 1000000, .dataReadyGpio = kReadyPin},
+          .powerGpio = VEM_GPIO_NONE},
+         {.type = ZEL_MCU_TYPE_END}});
+    const auto led = [](u16 number, u32 type) {
+        return ZEL_LedCfg{.gpio = number, .type = static_cast<u16>(type), .ledId = number, .way = ZEL_LED_WAY_MCU};
+    };
+    board.configure<ZEL_LedCfg>(zel::ModuleId::Led, {led(5, 0x200), led(6, kColourLed), led(7, kPlainLed)});
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedRequests, testing::ValuesIn(FailedTransfers::of(kLedRequests)),
                          FailedTransfers::name);
 
 }  // namespace

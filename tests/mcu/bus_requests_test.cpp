@@ -121,13 +121,9 @@ Outcome failsAndLogsWhichWasLost(const char *sending, const char *receiving)
     return [=](const Try &made) { failsAndLogs(made.nth == 1 ? sending : receiving)(made); };
 }
 
-// The frames that go to the access-control microcontroller fail. The reads of its data thread are spared: a failed
-// one only loses bytes that the next read brings again.
-size_t framesSent(std::span<const Transfer> clean, size_t nth)
-{
-    const Bytes &written = clean[nth - 1].written;
-    return !written.empty() && written[0] == 0x5A ? 1 : 0;
-}
+// The frames that go to the access-control microcontroller, which begin with 0x5A, fail. The reads of its data
+// thread are spared: a failed one only loses bytes that the next read brings again.
+const auto framesSent = writesStartingWith(0x5A);
 
 // The status goes out from a zeroed record, the battery filled in.
 void readsNoTemperature(const Try &made)

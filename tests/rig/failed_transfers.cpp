@@ -60,6 +60,14 @@ size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth)
     return nth == 1 || nth == clean.size() / 2 + 1 ? 1 : 0;
 }
 
+std::function<size_t(std::span<const Transfer> clean, size_t nth)> writesStartingWith(u8 first)
+{
+    return [first](std::span<const Transfer> clean, size_t nth) -> size_t {
+        const Bytes &written = clean[nth - 1].written;
+        return !written.empty() && written[0] == first ? 1 : 0;
+    };
+}
+
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)
 {
     return [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {

@@ -104,6 +104,9 @@ struct Request {
 // For `failing`: the first transfer and the one in the middle fail, and the others are spared.
 size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth);
 
+// For `failing`: the transfers whose first byte written is this one fail, and the others are spared.
+std::function<size_t(std::span<const Transfer> clean, size_t nth)> writesStartingWith(u8 first);
+
 // A line written to a proc file under /proc/joq_root/zel, in one write.
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line);
 
