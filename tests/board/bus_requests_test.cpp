@@ -10,7 +10,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "tests/chips/access_mcu.h"
+#include "tests/chips/led_controllers.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/demo/demo.h"
 #include "tests/rig/failed_transfers.h"
@@ -189,5 +192,87 @@ TEST_P(LedRequests, FailEachTransferInTurnAndCopyNothing)
 
 INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedRequests, testing::ValuesIn(FailedTransfers::of(kLedRequests)),
                          FailedTransfers::name);
+
+// An extended LED behind an I2C chip on bus 3, set by hand through the proc file, which logs what failed and always
+// takes the line. Its requests go through the misc device.
+constexpr u32 kLedExBus = 3;
+constexpr u32 kLedExAddress = 0x54;
+
+ZEL_LedCfgEx onLedExChip(u32 way)
+{
+    ZEL_LedCfgEx led{.way = way, .initial = {.state = 1}};
+    led.i2c = {.bus = kLedExBus, .address = kLedExAddress};
+    return led;
+}
+
+// The ST5308 microcontroller, which acknowledges each frame in a status that the driver reads up to three times.
+St5308 *st5308 = nullptr;
+
+// It is asked for its health every five seconds: each try starts after a question, so that none comes between.
+void afterAHealthCheck(const Device & /*device*/)
+{
+    const auto questions = [] {
+        return std::ranges::count(st5308->port().transfers(), Bytes{0x00}, &Transfer::written);
+    };
+    const auto asked = [&] {
+        const Lock lock;
+        return questions();
+    }();
+    ASSERT_TRUE(waitUntil([&] { return questions() > asked; }, 6s));
+}
+
+// The frame fails, or every read of its status.
+void logsWhatWasLost(const Try &made)
+{
+    ignores(made.nth == 1 ? "LED_i2cWrite is fail!" : "Get the status is fail!")(made);
+}
+
+const Request kLedExMcuRequests[] = {
+    {"LedExProcMicrocontroller", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, none, procWrite("ledex", "0 0 ff0000"),
+     logsWhatWasLost, afterAHealthCheck,
+     [](std::span<const Transfer>, size_t nth) -> size_t { return nth == 1 ? 1 : 3; }, "LED_unSocI2cSet"},
+};
+
+class LedExMcuRequests : public FailedTransfers {};
+
+TEST_P(LedExMcuRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    st5308 = &board.attach<St5308>(kLedExBus, kLedExAddress);
+    board.configure(zel::ModuleId::LedEx, onLedExChip(ZEL_LED_SET_I2C));
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedExMcuRequests, testing::ValuesIn(FailedTransfers::of(kLedExMcuRequests)),
+                         FailedTransfers::name);
+
+// The 18-channel driver: a request writes the enable bits of the channels and then the update register, and a failed
+// write stops none of those that follow.
+const Request kLedExChannelRequests[] = {
+    [] {
+        Request set = procCommand("LedExProcChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, "ledex", "0 0 ff",
+                                  "Fail to write");
+        set.failing = firstAndMiddle;
+        return set;
+    }(),
+};
+
+class LedExChannelRequests : public FailedTransfers {};
+
+TEST_P(LedExChannelRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    board.attach<LedChannels>(kLedExBus, kLedExAddress);
+    ZEL_LedCfgEx led = onLedExChip(ZEL_LED_SET_I2C_EX);
+    std::ranges::fill(led.i2c.map, ZEL_LED_MAP_END);
+    led.i2c.map[0] = ZEL_LED_MAP_RED;
+    led.i2c.map[1] = ZEL_LED_MAP_GREEN;
+    led.i2c.map[2] = ZEL_LED_MAP_BLUE;
+    board.configure(zel::ModuleId::LedEx, led);
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedExChannelRequests,
+                         testing::ValuesIn(FailedTransfers::of(kLedExChannelRequests)), FailedTransfers::name);
 
 }  // namespace
