@@ -125,6 +125,21 @@ Outcome failsAndLogsWhichWasLost(const char *sending, const char *receiving)
 // thread are spared: a failed one only loses bytes that the next read brings again.
 const auto framesSent = writesStartingWith(0x5A);
 
+// Each round of the version test sends its frame and waits for the reply, and the command gives the last round's
+// result: an earlier failed round is only logged.
+void lastRoundDecides(const Try &made)
+{
+    bool laterRound = false;
+    for (size_t nth = made.nth + 1; nth <= made.clean.size(); ++nth) {
+        laterRound = laterRound || framesSent(made.clean, nth) != 0;
+    }
+    if (laterRound) {
+        ignores("get Version fail!")(made);
+    } else {
+        failsAndLogs("get Version fail!")(made);
+    }
+}
+
 // The status goes out from a zeroed record, the battery filled in.
 void readsNoTemperature(const Try &made)
 {
@@ -155,6 +170,8 @@ const Request kRequests[] = {
     {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
     {"McuAccessProcVersion", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "S"),
      failsAndLogs("get Version fail!"), procTarget(2), framesSent},
+    {"McuAccessProcVersionTest", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "P 3\n"), lastRoundDecides,
+     procTarget(2), framesSent},
     {"McuRfidProcTags", "zelMcu", Bus::Spi, 1, 1, none, procWrite("zelMcu", "s"),
      failsAndLogsWhichWasLost("Fail to send data! status", "Fail to recv!"), procTarget(3), firstAndMiddle},
     // The dump of the touch panel's registers logs each failed read and goes on.
