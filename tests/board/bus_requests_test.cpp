@@ -193,8 +193,8 @@ TEST_P(LedRequests, FailEachTransferInTurnAndCopyNothing)
 INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedRequests, testing::ValuesIn(FailedTransfers::of(kLedRequests)),
                          FailedTransfers::name);
 
-// An extended LED behind an I2C chip on bus 3, set by hand through the proc file, which logs what failed and always
-// takes the line. Its requests go through the misc device.
+// An extended LED behind an I2C chip on bus 3, set through the misc device or by hand through the proc file: a request
+// that the chip did not take fails, and its way logs what failed.
 constexpr u32 kLedExBus = 3;
 constexpr u32 kLedExAddress = 0x54;
 
@@ -224,13 +224,18 @@ void afterAHealthCheck(const Device & /*device*/)
 // The frame fails, or every read of its status.
 void logsWhatWasLost(const Try &made)
 {
-    ignores(made.nth == 1 ? "LED_i2cWrite is fail!" : "Get the status is fail!")(made);
+    failsAndLogs(made.nth == 1 ? "LED_i2cWrite is fail!" : "Get the status is fail!")(made);
 }
 
+size_t allReadsOfTheStatus(std::span<const Transfer> /*clean*/, size_t nth) { return nth == 1 ? 1 : 3; }
+
+const LedStateExParam kRed{.number = 0, .state = 0, .colour = 0xFF0000};
+
 const Request kLedExMcuRequests[] = {
+    {"LedExSetMicrocontroller", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, record(kRed),
+     command(ZEL_MISC_SET_LED_EX), logsWhatWasLost, afterAHealthCheck, allReadsOfTheStatus},
     {"LedExProcMicrocontroller", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, none, procWrite("ledex", "0 0 ff0000"),
-     logsWhatWasLost, afterAHealthCheck,
-     [](std::span<const Transfer>, size_t nth) -> size_t { return nth == 1 ? 1 : 3; }, "LED_unSocI2cSet"},
+     logsWhatWasLost, afterAHealthCheck, allReadsOfTheStatus},
 };
 
 class LedExMcuRequests : public FailedTransfers {};
@@ -249,12 +254,10 @@ INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedExMcuRequests, testing::ValuesIn(Fa
 // The 18-channel driver: a request writes the enable bits of the channels and then the update register, and a failed
 // write stops none of those that follow.
 const Request kLedExChannelRequests[] = {
-    [] {
-        Request set = procCommand("LedExProcChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, "ledex", "0 0 ff",
-                                  "Fail to write");
-        set.failing = firstAndMiddle;
-        return set;
-    }(),
+    {"LedExSetChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, record(LedStateExParam{.colour = 0xFF}),
+     command(ZEL_MISC_SET_LED_EX), failsAndLogs("Fail to write"), nullptr, firstAndMiddle},
+    {"LedExProcChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, none, procWrite("ledex", "0 0 ff"),
+     failsAndLogs("Fail to write"), nullptr, firstAndMiddle},
 };
 
 class LedExChannelRequests : public FailedTransfers {};
