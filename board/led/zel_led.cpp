@@ -3,6 +3,8 @@
 
 #include <zel/mcu.h>
 
+#include <utility>
+
 #include "board/led/flash_lights.h"
 #include "core/cfg/zel_cfg.h"
 #include "core/misc/zel_misc.h"
@@ -53,15 +55,16 @@ void drive(const ZEL_LedCfg &cfg, Gpio gpio, bool lit)
         gpio.setActive(lit, cfg.level == 1 ? 0 : 1);
 }
 
-void LED_set(const ZEL_LedCfg &cfg, u32 state)
+// Fails only when the microcontroller did not take the state: pins are driven or the state is logged as refused.
+int LED_set(const ZEL_LedCfg &cfg, u32 state)
 {
     if (isFlashLight(cfg))
-        return;
+        return 0;
 
     const Gpio first(cfg.gpio);
     const Gpio second(cfg.gpio2);
     if (cfg.way == ZEL_LED_WAY_MCU) {
-        MCU_ledSet(&cfg, state);
+        return MCU_ledSet(&cfg, state) == 0 ? 0 : -1;
     } else if (cfg.way != ZEL_LED_WAY_GPIO) {
         ZEL_ERROR("can not support this led set way!");
     } else if (!second.present()) {
@@ -72,23 +75,26 @@ void LED_set(const ZEL_LedCfg &cfg, u32 state)
         drive(cfg, first, state == ZEL_LED_FIRST_COLOUR || state == ZEL_LED_BOTH_COLOURS);
         drive(cfg, second, state == ZEL_LED_SECOND_COLOUR || state == ZEL_LED_BOTH_COLOURS);
     }
+    return 0;
 }
 
 // ---- Blinking. A phase lasts its ticks and one more. ----
 
-void blink(Led &led)
+// The result of the drive, when the phase changed.
+int blink(Led &led)
 {
     LedBlinkState &state = led.state;
     if (state.countdown != 0) {
         --state.countdown;
-        return;
+        return 0;
     }
     const bool toOn = state.current == 0;
     state.countdown = toOn ? state.onTicks : state.offTicks;
     state.current = toOn ? 1 : 0;
-    LED_set(*led.cfg, toOn ? state.blinkState : u32{ZEL_LED_OFF});
+    return LED_set(*led.cfg, toOn ? state.blinkState : u32{ZEL_LED_OFF});
 }
 
+// A failed drive here has no caller to tell; the link logs it.
 void tick()
 {
     const Lock lock(gLedObj->mutex);
@@ -110,18 +116,20 @@ void LED_ledCheckThead()
 
 // ---- Requests. They run under the mutex. ----
 
-void setAll(u32 state)
+int setAll(u32 state)
 {
+    int result = 0;
     for (Led &led : gLedObj->leds) {
         if (isFlashLight(*led.cfg))
             continue;
-        LED_set(*led.cfg, state);
+        result |= LED_set(*led.cfg, state);
         led.state.current = state;
     }
+    return result;
 }
 
 // Another function of the same LED keeps it while it blinks, and gets it back when this one goes off.
-void setSteady(Led &led, u32 state)
+int setSteady(Led &led, u32 state)
 {
     led.state.blinking = false;
     led.state.current = state;
@@ -129,19 +137,26 @@ void setSteady(Led &led, u32 state)
         if (other.cfg->ledId != led.cfg->ledId || other.cfg->type == led.cfg->type)
             continue;
         if (other.state.blinking)
-            return;
+            return 0;
         if (state == ZEL_LED_OFF && other.state.current == 1)
             return LED_set(*other.cfg, other.cfg->level != 0 ? 1 : 0);  // by its level field, not by its state
     }
-    LED_set(*led.cfg, state);
+    return LED_set(*led.cfg, state);
 }
 
-void setBlinking(LedBlinkState &state, const LedStateParam &request)
+// A dark LED that starts to blink is lit at once, for a whole on phase, so that the request tells when the
+// microcontroller does not take it. A blink under way keeps its phase.
+int setBlinking(Led &led, const LedStateParam &request)
 {
-    state.blinking = true;
+    LedBlinkState &state = led.state;
+    const bool starts = !std::exchange(state.blinking, true) && state.current == 0;
     state.blinkState = request.state;
     state.onTicks = request.onMs / kTickMs;
     state.offTicks = request.offMs / kTickMs;
+    if (!starts)
+        return 0;
+    state.countdown = 0;
+    return blink(led);
 }
 
 int setByType(const LedStateParam &request)
@@ -152,11 +167,7 @@ int setByType(const LedStateParam &request)
     if (setsFlashLights(*led->cfg))
         return gLedObj->flashLights.set(gLedObj->entries, *led->cfg, request);
 
-    if (request.onMs != 0 || request.offMs != 0)
-        setBlinking(led->state, request);
-    else
-        setSteady(*led, request.state);
-    return 0;
+    return request.onMs != 0 || request.offMs != 0 ? setBlinking(*led, request) : setSteady(*led, request.state);
 }
 
 // ---- Starting ----
@@ -210,8 +221,7 @@ int LED_setState(const LedStateParam &request)
         return 0;
     if (request.type != ZEL_LED_TYPE_ALL)
         return setByType(request);
-    setAll(request.state);
-    return 0;
+    return setAll(request.state);
 }
 
 int ZEL_ledInit()

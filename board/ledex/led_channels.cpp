@@ -52,26 +52,29 @@ bool ChannelLeds::write(u8 reg, u8 value) const
     return written;
 }
 
-void ChannelLeds::writeBrightness(u8 brightness) const
+bool ChannelLeds::writeBrightness(u8 brightness) const
 {
+    bool written = true;
     const bool wemt = isProduct("Wemt");
     const bool zorp = isZorp();
     for (u32 channel = 0; channel < ZEL_LED_CHANNELS; ++channel) {
         const u8 reg = kRegBrightness + channel;
         if (wemt)
-            write(reg, kWemtBrightness[channel % kWemtBrightness.size()]);
+            written = write(reg, kWemtBrightness[channel % kWemtBrightness.size()]) && written;
         else if (!zorp || channel < kZorpDimmedChannels)
-            write(reg, brightness);
+            written = write(reg, brightness) && written;
         else if (channel >= kZorpFirstFullChannel)
-            write(reg, kFullBrightness);
+            written = write(reg, kFullBrightness) && written;
     }
+    return written;
 }
 
-void ChannelLeds::writeEnables(u32 channels) const
+bool ChannelLeds::writeEnables(u32 channels) const
 {
+    bool written = true;
     for (u32 group = 0; group < ZEL_LED_CHANNELS / kChannelsPerEnable; ++group)
-        write(kRegEnable + group, channels >> (group * kChannelsPerEnable) & kEnableBits);
-    write(kRegUpdate, kStrobe);
+        written = write(kRegEnable + group, channels >> (group * kChannelsPerEnable) & kEnableBits) && written;
+    return write(kRegUpdate, kStrobe) && written;
 }
 
 void ChannelLeds::startChip(u8 brightness) const
@@ -84,14 +87,15 @@ void ChannelLeds::startChip(u8 brightness) const
     writeEnables(isZorp() ? 0 : kAllChannels);
 }
 
-void ChannelLeds::update() const
+bool ChannelLeds::update() const
 {
+    bool written = true;
     if (isZorp()) {
-        write(kRegReset, kStrobe);
-        write(kRegShutdown, kRun);
-        writeBrightness(refreshBrightness_);
+        written = write(kRegReset, kStrobe) && written;
+        written = write(kRegShutdown, kRun) && written;
+        written = writeBrightness(refreshBrightness_) && written;
     }
-    writeEnables(enabled_);
+    return writeEnables(enabled_) && written;
 }
 
 // ---- The LEDs ----
@@ -102,7 +106,7 @@ void ChannelLeds::enable(u32 channel, bool on)
 }
 
 // Colour-coded channels follow the colour alone, so only a colour without their component makes them dark.
-void ChannelLeds::show(LedExState &led, bool lit)
+bool ChannelLeds::show(LedExState &led, bool lit)
 {
     led.lit = lit;
     for (u32 place = 0; place < ZEL_LED_CHANNELS; ++place) {
@@ -114,7 +118,7 @@ void ChannelLeds::show(LedExState &led, bool lit)
         else
             ZEL_WARN_AT("LED_ledI2cExSet", "unsupported color !");
     }
-    update();
+    return update();
 }
 
 void ChannelLeds::rotate(LedExState &led)
@@ -130,7 +134,7 @@ void ChannelLeds::rotate(LedExState &led)
     const u32 group = cfg.rotateGroup < ring.size() ? cfg.rotateGroup : 1;
     for (u32 i = 0; i < group; ++i)
         enable(channelAt((led.position + i) % ring.size()), true);
-    update();
+    (void)update();  // an animation's step only logs a failed write
     ++led.position;
 }
 
@@ -154,7 +158,7 @@ bool ChannelLeds::accepts(const LedExState &led, const LedStateExParam &request)
     return request.state != ZEL_LED_EX_ROTATE || (led.cfg->i2c.rotateSteps != 0 && !ringOf(led).empty());
 }
 
-void ChannelLeds::set(LedExState &led, const LedStateExParam &request)
+bool ChannelLeds::set(LedExState &led, const LedStateExParam &request)
 {
     ZEL_INFO("This Led's setWay is LED_SET_I2C_EX!");
     switch (request.state) {
@@ -167,15 +171,19 @@ void ChannelLeds::set(LedExState &led, const LedStateExParam &request)
             led.startBlinking(request.onMs, request.offMs);
         else
             led.startBlinking(request.periodMs / 2, request.periodMs / 2);
-        return animator_.wake();
-    case ZEL_LED_EX_ROTATE:
+        animator_.wake();
+        return true;
+    case ZEL_LED_EX_ROTATE: {
         led.animation = Animation::Rotate;
         led.stepMs = request.cycleMs / led.cfg->i2c.rotateSteps;
         led.countdownMs = led.position = 0;
-        show(led, false);
-        return animator_.wake();
+        const bool darkened = show(led, false);
+        animator_.wake();
+        return darkened;
+    }
     default:
-        return logUnknownState();
+        logUnknownState();
+        return true;
     }
 }
 
@@ -185,7 +193,7 @@ u32 ChannelLeds::advance(LedExState &led)
         rotate(led);
         return led.stepMs;
     }
-    show(led, !led.lit);
+    (void)show(led, !led.lit);
     return led.phaseMs();
 }
 

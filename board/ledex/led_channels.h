@@ -14,17 +14,18 @@ public:
     [[nodiscard]] int start(LedExList &list, const ZEL_LedCfgEx &first);
 
     [[nodiscard]] bool accepts(const LedExState &led, const LedStateExParam &request) const override;
-    void set(LedExState &led, const LedStateExParam &request) override;
+    bool set(LedExState &led, const LedStateExParam &request) override;
     u32 advance(LedExState &led) override;
 
 private:
     bool write(u8 reg, u8 value) const;
-    void writeBrightness(u8 brightness) const;
-    void writeEnables(u32 channels) const;
+    // These three are false when a write failed.
+    bool writeBrightness(u8 brightness) const;
+    bool writeEnables(u32 channels) const;
+    bool update() const;
     void startChip(u8 brightness) const;
-    void update() const;
     void enable(u32 channel, bool on);
-    void show(LedExState &led, bool lit);
+    bool show(LedExState &led, bool lit);
     void rotate(LedExState &led);
 
     I2cDevice device_;

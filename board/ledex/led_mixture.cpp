@@ -47,7 +47,8 @@ int ColourMixture::start(const ZEL_LedMixtureCfg &cfg)
     return 0;
 }
 
-void ColourMixture::set(LedExState &, const LedStateExParam &request)
+// The timer shows the mixture; nothing here can fail.
+bool ColourMixture::set(LedExState &, const LedStateExParam &request)
 {
     ZEL_INFO("LED_setStateEx LED_SET_COLORMIXTURE!,state=%d,ledNum=%d,color=%x", request.state, request.number,
              request.colour);
@@ -58,6 +59,7 @@ void ColourMixture::set(LedExState &, const LedStateExParam &request)
             lastColour_ = request.colour;
         mix(lastColour_);
     }
+    return true;
 }
 
 }  // namespace zel

@@ -13,7 +13,7 @@ public:
 
     [[nodiscard]] int start(const ZEL_LedMixtureCfg &cfg);
 
-    void set(LedExState &led, const LedStateExParam &request) override;
+    bool set(LedExState &led, const LedStateExParam &request) override;
 
 private:
     struct Channel {

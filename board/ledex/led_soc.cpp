@@ -140,7 +140,8 @@ bool SocLeds::accepts(const LedExState &led, const LedStateExParam &request) con
     return led.cfg->way != ZEL_LED_SET_GPIO_PWM || !asksForBreathing(request) || request.periodMs >= kBreathPerLevelMs;
 }
 
-void SocLeds::set(LedExState &led, const LedStateExParam &request)
+// The SoC's pins and PWMs log what fails, and the request stands.
+bool SocLeds::set(LedExState &led, const LedStateExParam &request)
 {
     if (led.cfg->way == ZEL_LED_SET_GPIO)
         setGpio(led, request);
@@ -151,6 +152,7 @@ void SocLeds::set(LedExState &led, const LedStateExParam &request)
 
     if (led.animation != Animation::None)
         animator_.wake();
+    return true;
 }
 
 // The pins show the colour in every state: the PWM alone makes this LED dark.

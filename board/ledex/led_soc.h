@@ -14,7 +14,7 @@ public:
     [[nodiscard]] int start(LedExList &list);
 
     [[nodiscard]] bool accepts(const LedExState &led, const LedStateExParam &request) const override;
-    void set(LedExState &led, const LedStateExParam &request) override;
+    bool set(LedExState &led, const LedStateExParam &request) override;
     u32 advance(LedExState &led) override;
 
 private:

@@ -83,35 +83,41 @@ bool St5308::read(u8 reg, MutableBytes reply, u32 attempt) const
     return false;
 }
 
-// Under the mutex.
-void St5308::send(const LedStateExParam &request)
+// Under the mutex. False when the chip did not acknowledge the request.
+bool St5308::send(const LedStateExParam &request)
 {
-    if (request.state > ZEL_LED_EX_SEQUENCE)
-        return ZEL_INFO("This type is not right!");
-    if (freeSpace_ + kFrameOverhead < sizeof(Frame))
-        return ZEL_ERROR_AT(kSend, "The data len is too large!");
+    if (request.state > ZEL_LED_EX_SEQUENCE) {
+        ZEL_INFO("This type is not right!");
+        return true;
+    }
+    if (freeSpace_ + kFrameOverhead < sizeof(Frame)) {
+        ZEL_ERROR_AT(kSend, "The data len is too large!");
+        return false;
+    }
 
     const Frame frame = frameOf(request);
     if (!device_.transfer(i2cWrite(bytesOf(frame), kFrameTimeoutMs))) {
         ZEL_ERROR_AT("LED_i2cWrite", "Fail to write");
-        return ZEL_ERROR_AT(kSend, "LED_i2cWrite is fail!");
+        ZEL_ERROR_AT(kSend, "LED_i2cWrite is fail!");
+        return false;
     }
     for (u32 attempt = 0; attempt < kAttempts; ++attempt) {
         JOQ_msleep(kStatusDelayMs);
         StatusReply status{};
         if (read(kCommandStatus, mutableBytesOf(status), attempt) && isAcknowledged(status)) {
             saved_ = request;
-            return;
+            return true;
         }
     }
     ZEL_ERROR_AT(kSend, "Get the status is fail!");
+    return false;
 }
 
-void St5308::set(LedExState &, const LedStateExParam &request)
+bool St5308::set(LedExState &, const LedStateExParam &request)
 {
     ZEL_INFO("LED_setStateEx LED_SET_I2C!");
     const Lock lock(mutex_);
-    send(request);
+    return send(request);
 }
 
 St5308::Health St5308::readHealth(u32 attempt)
@@ -140,7 +146,7 @@ bool St5308::checkHealth()
         if (health == Health::Restarted) {
             ZEL_WARN_AT(kThread, "ST5308 reboot is success, Reset status!");
             const Lock lock(mutex_);
-            send(saved_);
+            (void)send(saved_);  // a failure is logged
             return true;
         }
     }
@@ -167,7 +173,7 @@ int St5308::start(const LedExList &list, const ZEL_LedI2cCfg &cfg)
     for (const LedExState &led : list.leds) {
         const Lock lock(mutex_);
         if (led.way == this)
-            send(kGreeting);
+            (void)send(kGreeting);  // a failure is logged
     }
     if (!thread_.start(kThread, callback<&St5308::supervise>(*this)))
         return ZEL_FAIL("Fail to create led check thread!");

@@ -11,12 +11,12 @@ public:
     // The first of these LEDs names the chip.
     [[nodiscard]] int start(const LedExList &list, const ZEL_LedI2cCfg &cfg);
 
-    void set(LedExState &led, const LedStateExParam &request) override;
+    bool set(LedExState &led, const LedStateExParam &request) override;
 
 private:
     enum class Health { Well, Restarted, Garbled, Silent };
 
-    void send(const LedStateExParam &request);
+    [[nodiscard]] bool send(const LedStateExParam &request);
     [[nodiscard]] bool read(u8 reg, MutableBytes reply, u32 attempt) const;
     Health readHealth(u32 attempt);
     bool checkHealth();

@@ -72,8 +72,9 @@ class LedWay : Immovable {
 public:
     // False for a request that cannot be carried out at all.
     [[nodiscard]] virtual bool accepts(const LedExState &, const LedStateExParam &) const { return true; }
-    // The LED has the request's colour already.
-    virtual void set(LedExState &led, const LedStateExParam &request) = 0;
+    // The LED has the request's colour already. False when the hardware did not take the request, which the way has
+    // logged; an animation's later steps are only logged.
+    virtual bool set(LedExState &led, const LedStateExParam &request) = 0;
     // Makes the next step of the LED's animation, and returns how long that lasts.
     virtual u32 advance(LedExState &) { return 0; }
 

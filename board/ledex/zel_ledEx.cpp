@@ -34,8 +34,9 @@ constinit ModuleState<LedExModule> gLedObjEx;
 
 // ---- Requests ----
 
-// Fails only for a request that is refused; a way logs its own failures.
-int set(const LedStateExParam &request)
+// Fails for a request that is refused, and for one that the hardware did not take, which its way has logged: the
+// initial states at the start fail only when refused.
+int set(const LedStateExParam &request, bool hardwareCounts = true)
 {
     static constexpr const char *kSite = "LED_setStateEx";
     const LedExList &list = gLedObjEx->list;
@@ -47,11 +48,11 @@ int set(const LedStateExParam &request)
     if (led.way && !led.way->accepts(led, request))
         return ZEL_FAIL_AT(kSite, "LED %u cannot show state %u like that", request.number, request.state);
     led.colour = request.colour;
-    if (led.way)
-        led.way->set(led, request);
-    else
+    if (!led.way) {
         ZEL_INFO("This Led's setWay is not known!");
-    return 0;
+        return 0;
+    }
+    return led.way->set(led, request) || !hardwareCounts ? 0 : -1;
 }
 
 int LED_setStateEx(const LedStateExParam &request)
@@ -66,7 +67,7 @@ int LED_ledInitState()
         const LedStateExParam &initial = led.cfg->initial;
         if (initial.number != led.cfg->number)
             ZEL_WARN("ledNum=%u not config ledInitState", initial.number);
-        else if (set(initial) != 0)
+        else if (set(initial, false) != 0)
             return ZEL_FAIL("LED_setStateEx is fail!ledNo = %d", initial.number);
     }
     return 0;
@@ -103,8 +104,7 @@ int LED_procWrite(CommandLine line)
         request.periodMs = kProcBlinkMs;
         request.onMs = request.offMs = kProcBlinkMs / 2;
     }
-    set(request);
-    return 0;
+    return set(request);
 }
 
 constexpr ProcOps kProcOps{.write = LED_procWrite};

@@ -28,10 +28,13 @@ constexpr const char *kHelp[] = {
     // clang-format on
 };
 
-void MCUUARTQE_procSend(QeTtyLink &link, CommandLine line)
+// The setting commands fail when the microcontroller did not get or take what they set.
+int MCUUARTQE_procSend(QeTtyLink &link, CommandLine line)
 {
-    if (line.text().size() < kShortestSend)
-        return ZEL_INFO("too short.");
+    if (line.text().size() < kShortestSend) {
+        ZEL_INFO("too short.");
+        return 0;
+    }
 
     std::array<u8, kMaxSendBytes> bytes{};
     u32 count = 0;
@@ -43,17 +46,20 @@ void MCUUARTQE_procSend(QeTtyLink &link, CommandLine line)
         ZEL_INFO("buf[%u] = 0x%x", count, bytes[count]);
     }
     if (count > 0 && link.MCUUARTQE_write(Bytes(bytes).first(count)) != 0)
-        ZEL_ERROR("uart mcu proc send failed!");
+        return ZEL_FAIL("uart mcu proc send failed!");
+    return 0;
 }
 
-void setSerialNumber(QeTtyLink &link)
+int setSerialNumber(QeTtyLink &link)
 {
     std::array<u8, 32> reply{};
     if (link.sendCmd(PackType::SerialNumber, bytesOfAll(std::span(kSerialNumber))) == 0 &&
-        link.awaitPromptReply(PackType::SerialNumber, reply, kSerialReplyLength) && reply[1] == 0)
+        link.awaitPromptReply(PackType::SerialNumber, reply, kSerialReplyLength) && reply[1] == 0) {
         ZEL_INFO("setSN OK.");
-    else
-        ZEL_INFO("setSN fail.");
+        return 0;
+    }
+    ZEL_INFO("setSN fail.");
+    return -1;
 }
 
 void MCUUARTQE_procTest(QeTtyLink &link, std::string_view text)
@@ -91,11 +97,9 @@ int MCUUARTQE_procWrite(QeTtyLink &link, CommandLine line)
         ZEL_INFO("uart mcu rx debug is %d.", link.receiveDebug.load());
         break;
     case 's':
-        MCUUARTQE_procSend(link, line);
-        break;
+        return MCUUARTQE_procSend(link, line);
     case 'n':
-        setSerialNumber(link);
-        break;
+        return setSerialNumber(link);
     case 'p':
         MCUUARTQE_procTest(link, line.text());
         break;

@@ -100,10 +100,8 @@ int showBlock(RfidLink &link)
 int showTagCount(RfidLink &link)
 {
     RfidLink::Request request(link);
-    if (const int result = request.send(RfidCommand::GetStatistics, kAnyModule, kStatisticsQuery); result != 0) {
-        sendFailed(result);
-        return 0;
-    }
+    if (const int result = request.send(RfidCommand::GetStatistics, kAnyModule, kStatisticsQuery); result != 0)
+        return sendFailed(result);
     const std::optional<u32> tags = request.countTags();
     if (!tags)
         return -1;

@@ -165,8 +165,7 @@ int setByHand(u32 number, u32 value)
     if (!heater)
         return -1;
     gHeatModule->needStop = value != 0 ? 1 : 0;
-    heater->call(&HeatOps::OpSet, value);
-    return 0;
+    return heater->call(&HeatOps::OpSet, value) == 0 ? 0 : -1;  // the driver has logged what failed
 }
 
 int heatDisk(u32 number)

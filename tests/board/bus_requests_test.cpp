@@ -2,11 +2,18 @@
 // take their answer from what was read before.
 #include <zel/eeprom.h>
 #include <zel/flash.h>
+#include <zel/led.h>
+#include <zel/mcu.h>
+#include <zel/misc.h>
 #include <zel/rtc.h>
 #include <zel/uart_bridge.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "tests/chips/access_mcu.h"
+#include "tests/chips/led_controllers.h"
 #include "tests/chips/rx_clock.h"
 #include "tests/demo/demo.h"
 #include "tests/rig/failed_transfers.h"
@@ -118,6 +125,9 @@ const Request kRequests[] = {
                 "flash command 0x5 failed"),
     procCommand("FlashProcWriteRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regw 1 0\n",
                 "flash command 0x1 failed"),
+    // A first open sets the chip up: the clock is enabled, the bridge's channel takes its line and its interrupts.
+    firstOpen("RtcFirstOpen", "zelRtc", Bus::I2c, 1, RxClock::kAddress),
+    firstOpen("BridgeFirstOpen", "zelUart0", Bus::I2c, 4, 0x48),
 };
 
 class BoardRequests : public FailedTransfers {};
@@ -131,5 +141,141 @@ TEST_P(BoardRequests, FailEachTransferInTurnAndCopyNothing)
 
 INSTANTIATE_TEST_SUITE_P(FailedTransfers, BoardRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
                          FailedTransfers::name);
+
+// Indicator LEDs behind the access-control microcontroller on SPI: of each LED type one, 0x204 taking colour frames.
+constexpr u32 kMcuBus = 1;
+constexpr u32 kMcuSelect = 0;
+constexpr u32 kColourLed = 0x204;
+constexpr u32 kPlainLed = 0x21;
+
+// Each try starts from dark and steady LEDs, and from a colour frame that the next one differs from.
+std::function<void(const Device &)> darkens(u32 type)
+{
+    return [type](const Device & /*device*/) {
+        ASSERT_EQ(Device("zelMisc").send(ZEL_MISC_SET_LED, LedStateParam{.type = type}), 0);
+    };
+}
+
+// The frames, which begin with 0x5A, fail; the reads of the link's data thread only lose what the next one brings.
+const auto framesSent = writesStartingWith(0x5A);
+
+const Request kLedRequests[] = {
+    {"LedSetSteady", "zelMisc", Bus::Spi, kMcuBus, kMcuSelect, record(LedStateParam{.type = kColourLed, .state = 3}),
+     command(ZEL_MISC_SET_LED), fails(), darkens(kColourLed), framesSent},
+    {"LedSetAll", "zelMisc", Bus::Spi, kMcuBus, kMcuSelect, record(LedStateParam{.type = ZEL_LED_TYPE_ALL, .state = 1}),
+     command(ZEL_MISC_SET_LED), fails(), darkens(ZEL_LED_TYPE_ALL), framesSent},
+    // A blink that starts lights the LED at once.
+    {"LedProcBlink", "zelMcu", Bus::Spi, kMcuBus, kMcuSelect, none, procWrite("zelMcu", "L 1 2"),
+     failsAndLogs("LED_setState  err"), darkens(kPlainLed), framesSent},
+};
+
+class LedRequests : public FailedTransfers {};
+
+TEST_P(LedRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    constexpr u16 kReadyPin = 100;
+    board.attach<SpiAccessMcu>(kMcuBus, kMcuSelect, kReadyPin);
+    board.configure<McuInterfaceCfg>(
+        zel::ModuleId::Mcu,
+        {{.type = 8,
+          .interface = ZEL_MCU_INTERFACE_SPI,
+          .spi = {.busId = kMcuBus, .cs = kMcuSelect, .bitLen = 8, .freq = 1000000, .dataReadyGpio = kReadyPin},
+          .powerGpio = VEM_GPIO_NONE},
+         {.type = ZEL_MCU_TYPE_END}});
+    const auto led = [](u16 number, u32 type) {
+        return ZEL_LedCfg{.gpio = number, .type = static_cast<u16>(type), .ledId = number, .way = ZEL_LED_WAY_MCU};
+    };
+    board.configure<ZEL_LedCfg>(zel::ModuleId::Led, {led(5, 0x200), led(6, kColourLed), led(7, kPlainLed)});
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedRequests, testing::ValuesIn(FailedTransfers::of(kLedRequests)),
+                         FailedTransfers::name);
+
+// An extended LED behind an I2C chip on bus 3, set through the misc device or by hand through the proc file: a request
+// that the chip did not take fails, and its way logs what failed.
+constexpr u32 kLedExBus = 3;
+constexpr u32 kLedExAddress = 0x54;
+
+ZEL_LedCfgEx onLedExChip(u32 way)
+{
+    ZEL_LedCfgEx led{.way = way, .initial = {.state = 1}};
+    led.i2c = {.bus = kLedExBus, .address = kLedExAddress};
+    return led;
+}
+
+// The ST5308 microcontroller, which acknowledges each frame in a status that the driver reads up to three times.
+St5308 *st5308 = nullptr;
+
+// It is asked for its health every five seconds: each try starts after a question, so that none comes between.
+void afterAHealthCheck(const Device & /*device*/)
+{
+    const auto questions = [] {
+        return std::ranges::count(st5308->port().transfers(), Bytes{0x00}, &Transfer::written);
+    };
+    const auto asked = [&] {
+        const Lock lock;
+        return questions();
+    }();
+    ASSERT_TRUE(waitUntil([&] { return questions() > asked; }, 6s));
+}
+
+// The frame fails, or every read of its status.
+void logsWhatWasLost(const Try &made)
+{
+    failsAndLogs(made.nth == 1 ? "LED_i2cWrite is fail!" : "Get the status is fail!")(made);
+}
+
+size_t allReadsOfTheStatus(std::span<const Transfer> /*clean*/, size_t nth) { return nth == 1 ? 1 : 3; }
+
+const LedStateExParam kRed{.number = 0, .state = 0, .colour = 0xFF0000};
+
+const Request kLedExMcuRequests[] = {
+    {"LedExSetMicrocontroller", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, record(kRed),
+     command(ZEL_MISC_SET_LED_EX), logsWhatWasLost, afterAHealthCheck, allReadsOfTheStatus},
+    {"LedExProcMicrocontroller", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, none, procWrite("ledex", "0 0 ff0000"),
+     logsWhatWasLost, afterAHealthCheck, allReadsOfTheStatus},
+};
+
+class LedExMcuRequests : public FailedTransfers {};
+
+TEST_P(LedExMcuRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    st5308 = &board.attach<St5308>(kLedExBus, kLedExAddress);
+    board.configure(zel::ModuleId::LedEx, onLedExChip(ZEL_LED_SET_I2C));
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedExMcuRequests, testing::ValuesIn(FailedTransfers::of(kLedExMcuRequests)),
+                         FailedTransfers::name);
+
+// The 18-channel driver: a request writes the enable bits of the channels and then the update register, and a failed
+// write stops none of those that follow.
+const Request kLedExChannelRequests[] = {
+    {"LedExSetChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, record(LedStateExParam{.colour = 0xFF}),
+     command(ZEL_MISC_SET_LED_EX), failsAndLogs("Fail to write"), nullptr, firstAndMiddle},
+    {"LedExProcChannels", "zelMisc", Bus::I2c, kLedExBus, kLedExAddress, none, procWrite("ledex", "0 0 ff"),
+     failsAndLogs("Fail to write"), nullptr, firstAndMiddle},
+};
+
+class LedExChannelRequests : public FailedTransfers {};
+
+TEST_P(LedExChannelRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    board.attach<LedChannels>(kLedExBus, kLedExAddress);
+    ZEL_LedCfgEx led = onLedExChip(ZEL_LED_SET_I2C_EX);
+    std::ranges::fill(led.i2c.map, ZEL_LED_MAP_END);
+    led.i2c.map[0] = ZEL_LED_MAP_RED;
+    led.i2c.map[1] = ZEL_LED_MAP_GREEN;
+    led.i2c.map[2] = ZEL_LED_MAP_BLUE;
+    board.configure(zel::ModuleId::LedEx, led);
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, LedExChannelRequests,
+                         testing::ValuesIn(FailedTransfers::of(kLedExChannelRequests)), FailedTransfers::name);
 
 }  // namespace

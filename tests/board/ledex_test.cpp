@@ -244,7 +244,7 @@ TEST_F(LedEx, TheMicrocontrollerGetsFramesAndItsLastOneAgainAfterARestart)
                             hex("66 0b 02 03 00 00 ff 01 02 04 7c"), blink));
 
     chip.acknowledges = false;
-    EXPECT_EQ(set(kOn, kRed), 0);
+    EXPECT_EQ(set(kOn, kRed), -1);
     EXPECT_TRUE(board.logged("Get the status is fail!"));
     chip.acknowledges = chip.restarted = true;
     chip.requests.clear();
@@ -254,7 +254,7 @@ TEST_F(LedEx, TheMicrocontrollerGetsFramesAndItsLastOneAgainAfterARestart)
 
     chip.freeSpace = 6;
     sleep(6s);
-    EXPECT_EQ(set(kOff), 0);
+    EXPECT_EQ(set(kOff), -1);
     EXPECT_TRUE(board.logged("The data len is too large!"));
     EXPECT_EQ(chip.requests.size(), 1U);
 }

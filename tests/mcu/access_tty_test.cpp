@@ -90,11 +90,11 @@ TEST_F(AccessTty, TheProcFileSendsBytesAndTheSerialNumber)
     EXPECT_EQ(heard(), frames("5a 18 01 01 74"));
     EXPECT_TRUE(board.logged("MCUUARTQE tx: 5a 18 01 01 74 .\n"));
 
-    writeProc("zelMcu", "-n");
+    EXPECT_GT(writeProc("zelMcu", "-n"), 0);
     EXPECT_EQ(heard().at(0).slice(0, 3), hex("5a 27 10"));
     EXPECT_TRUE(board.logged("setSN OK."));
     mcu->answers[39] = frames("00 01");
-    writeProc("zelMcu", "-n");
+    EXPECT_EQ(writeProc("zelMcu", "-n"), -1) << "refused";
     EXPECT_TRUE(board.logged("setSN fail."));
     writeProc("zelMcu", "-t1 -n");
     EXPECT_TRUE(board.logged("Finger cmd"));
@@ -108,6 +108,10 @@ TEST_F(AccessTty, AHungUpLineFailsItsWritesAndDoesNotBlockTheUnload)
     sleep(1s);
     EXPECT_LT(put(30, hex("01")), 0);
     EXPECT_TRUE(board.faults().contains(0x50300017));
+    EXPECT_EQ(writeProc("zelMcu", "-s 5a 18 01 01 74"), -1);
+    EXPECT_TRUE(board.logged("uart mcu proc send failed!"));
+    EXPECT_EQ(writeProc("zelMcu", "-n"), -1);
+    EXPECT_TRUE(board.logged("setSN fail."));
     device.reset();
     EXPECT_EQ(board.tryUnload(), 0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/chips/ft5x0x.h"
 #include "tests/chips/generic_mcu.h"
 #include "tests/demo/demo.h"
 #include "tests/rig/failed_transfers.h"
@@ -114,13 +115,29 @@ std::function<void(const Device &)> procTarget(int link)
     return [link](const Device & /*device*/) { writeProc("zelMcu", "-t" + std::to_string(link)); };
 }
 
-// A proc command that fails with the result of its exchange, and logs it.
-Outcome failsAndLogs(const char *line)
+// The query fails, or its reply, and the line tells which.
+Outcome failsAndLogsWhichWasLost(const char *sending, const char *receiving)
 {
-    return [line](const Try &made) {
-        fails()(made);
-        EXPECT_TRUE(made.board.logged(line)) << line;
-    };
+    return [=](const Try &made) { failsAndLogs(made.nth == 1 ? sending : receiving)(made); };
+}
+
+// The frames that go to the access-control microcontroller, which begin with 0x5A, fail. The reads of its data
+// thread are spared: a failed one only loses bytes that the next read brings again.
+const auto framesSent = writesStartingWith(0x5A);
+
+// Each round of the version test sends its frame and waits for the reply, and the command gives the last round's
+// result: an earlier failed round is only logged.
+void lastRoundDecides(const Try &made)
+{
+    bool laterRound = false;
+    for (size_t nth = made.nth + 1; nth <= made.clean.size(); ++nth) {
+        laterRound = laterRound || framesSent(made.clean, nth) != 0;
+    }
+    if (laterRound) {
+        ignores("get Version fail!")(made);
+    } else {
+        failsAndLogs("get Version fail!")(made);
+    }
 }
 
 // The status goes out from a zeroed record, the battery filled in.
@@ -151,6 +168,16 @@ const Request kRequests[] = {
     {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
      failingOfAPage},
     {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
+    {"McuAccessProcVersion", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "S"),
+     failsAndLogs("get Version fail!"), procTarget(2), framesSent},
+    {"McuAccessProcVersionTest", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "P 3\n"), lastRoundDecides,
+     procTarget(2), framesSent},
+    {"McuRfidProcTags", "zelMcu", Bus::Spi, 1, 1, none, procWrite("zelMcu", "s"),
+     failsAndLogsWhichWasLost("Fail to send data! status", "Fail to recv!"), procTarget(3), firstAndMiddle},
+    // The dump of the touch panel's registers logs each failed read and goes on.
+    {"TouchProcRegisters", "zelTouchpanel", Bus::I2c, 2, Ft5x0x::kAddress, none,
+     [](const Device & /*device*/, Memory & /*memory*/) { return static_cast<int>(readProc("zelTouchpanel").size()); },
+     ignores("Fail to read"), nullptr, firstAndMiddle},
 };
 
 class McuRequests : public FailedTransfers {};

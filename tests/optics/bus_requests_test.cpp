@@ -1,10 +1,13 @@
 // The sensors' requests that reach a chip, each with its transfers failed in turn.
 #include <zel/adc.h>
 #include <zel/compass.h>
+#include <zel/heat.h>
+#include <zel/mcu.h>
 #include <zel/radiometry.h>
 #include <zel/rain_sensor.h>
 #include <zel/temp.h>
 
+#include "tests/chips/generic_mcu.h"
 #include "tests/demo/demo.h"
 #include "tests/rig/failed_transfers.h"
 
@@ -36,6 +39,8 @@ const Request kRequests[] = {
          memory.at<u16>(kData) = 0x0119;
      },
      command(ZEL_RADIO_WRITE_RAW)},
+    // The converters are set up at the device's first open.
+    firstOpen("AdcFirstOpen", "zelAdc", Bus::I2c, 6, 0x4d),
 };
 
 class OpticsRequests : public FailedTransfers {};
@@ -48,6 +53,45 @@ TEST_P(OpticsRequests, FailEachTransferInTurnAndCopyNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FailedTransfers, OpticsRequests, testing::ValuesIn(FailedTransfers::of(kRequests)),
+                         FailedTransfers::name);
+
+// A heater behind the generic microcontroller, which switches it and reads its temperature.
+constexpr u32 kMcuBus = 2;
+
+const Request kHeaterRequests[] = {
+    {"HeaterProcSwitchOn", "zelHeat", Bus::I2c, kMcuBus, I2cMcu::kAddress, none, procWrite("zelHeat", "s 0 1"),
+     failsAndLogs("MCU_heaterOpen!")},
+    {"HeaterProcSwitchOff", "zelHeat", Bus::I2c, kMcuBus, I2cMcu::kAddress, none, procWrite("zelHeat", "s 0 0"),
+     failsAndLogs("MCU_heaterClose!")},
+    // The report shows a temperature that could not be read as 65535.
+    procCommand("HeaterProcReport", "zelHeat", Bus::I2c, kMcuBus, I2cMcu::kAddress, "zelHeat", "r",
+                "temperature : 65535."),
+};
+
+class HeaterRequests : public FailedTransfers {};
+
+TEST_P(HeaterRequests, FailEachTransferInTurnAndCopyNothing)
+{
+    board.attach<I2cMcu>(kMcuBus, I2cMcu::kAddress).answers[1] = hex("00 19");
+    board.configure<McuInterfaceCfg>(
+        zel::ModuleId::Mcu,
+        {{.type = 1,
+          .interface = ZEL_MCU_INTERFACE_I2C,
+          .i2c = {{kMcuBus, VEM_I2C_MODE_DEFAULT, I2cMcu::kAddress}, VEM_GPIO_NONE, ZEL_MCU_I2C_GENERIC}},
+         {.type = ZEL_MCU_TYPE_END}});
+    // On commands only, so that no regulation comes between.
+    board.configure(zel::ModuleId::Heat, ZEL_HeatCfg{.type = ZEL_HEAT_MCU,
+                                                     .upperTemp = 30,
+                                                     .floorTemp = 25,
+                                                     .mcuChannel = 0x103,
+                                                     .disableSetStatus = 1,
+                                                     .capBits = 1,
+                                                     .noThread = 1});
+    board.load();
+    failEach();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedTransfers, HeaterRequests, testing::ValuesIn(FailedTransfers::of(kHeaterRequests)),
                          FailedTransfers::name);
 
 }  // namespace

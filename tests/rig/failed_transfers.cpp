@@ -1,7 +1,12 @@
 #include "tests/rig/failed_transfers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
+
+#include "tests/rig/system.h"
 
 namespace rig {
 
@@ -10,6 +15,14 @@ Outcome fails(int failure)
     return [failure](const Try &made) {
         EXPECT_EQ(made.result, failure);
         EXPECT_TRUE(made.got.bytes == made.given.bytes) << "copied out";
+    };
+}
+
+Outcome failsAndLogs(const char *line)
+{
+    return [line](const Try &made) {
+        fails()(made);
+        EXPECT_TRUE(made.board.logged(line)) << line;
     };
 }
 
@@ -42,6 +55,19 @@ std::function<int(const Device &, Memory &)> command(u32 number)
     return [number](const Device &device, Memory &memory) { return device.ioctl(number, memory.data()); };
 }
 
+size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth)
+{
+    return nth == 1 || nth == clean.size() / 2 + 1 ? 1 : 0;
+}
+
+std::function<size_t(std::span<const Transfer> clean, size_t nth)> writesStartingWith(u8 first)
+{
+    return [first](std::span<const Transfer> clean, size_t nth) -> size_t {
+        const Bytes &written = clean[nth - 1].written;
+        return !written.empty() && written[0] == first ? 1 : 0;
+    };
+}
+
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line)
 {
     return [file = std::move(file), line = std::move(line)](const Device & /*device*/, Memory & /*memory*/) {
@@ -59,6 +85,13 @@ Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber
 
 namespace {
 
+// The descriptor of an open that stays, or the negative error.
+int openDevice(const std::string &name)
+{
+    const Unlocked unlocked;
+    return kernelResult(::open(("/dev/" + name).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+}
+
 Port &portOf(Board &board, const Request &request)
 {
     return request.bus == Bus::I2c ? board.i2c(request.busNumber, request.address)
@@ -71,6 +104,15 @@ size_t failuresIn(std::span<const Transfer> transfers, size_t from)
 }
 
 }  // namespace
+
+Request firstOpen(const char *name, const char *device, Bus bus, u32 busNumber, u32 address)
+{
+    Request open{name, device, bus, busNumber, address, none, [device](const Device & /*node*/, Memory & /*memory*/) {
+                     return openDevice(device);
+                 }};
+    open.opens = true;
+    return open;
+}
 
 void failEachTransferOf(const Request &request, const Device &device, Board &board)
 {
@@ -85,12 +127,21 @@ void failEachTransferOf(const Request &request, const Device &device, Board &boa
         request.input(memory);
         return request.make(device, memory);
     };
+    // A first open is closed once its transfers are counted, so that those of its close are not.
+    auto closeOpened = [&](int result) {
+        if (request.opens && result >= 0) {
+            const Unlocked unlocked;
+            ::close(result);
+        }
+    };
     Memory clean;
     prepare();
     request.input(clean);
     const size_t before = port.count();
-    ASSERT_GE(request.make(device, clean), 0) << "on a healthy bus";
+    const int cleanResult = request.make(device, clean);
     const std::vector<Transfer> all = port.transfers();
+    closeOpened(cleanResult);
+    ASSERT_GE(cleanResult, 0) << "on a healthy bus";
     const std::vector<Transfer> made(all.begin() + static_cast<long>(before), all.end());
     const size_t transfers = made.size();
     ASSERT_GT(transfers, 0U) << "the request reaches no bus";
@@ -114,9 +165,17 @@ void failEachTransferOf(const Request &request, const Device &device, Board &boa
             EXPECT_GT(failuresIn(port.transfers(), start), failuresIn(made, 0)) << "no transfer failed";
             request.failed({nth, made, result, given, memory, board, device});
         }
+        closeOpened(result);
         board.clearLog();
         Memory next;
-        EXPECT_GE(make(next), 0) << "after transfer " << nth << " of " << transfers << " failed";
+        const size_t nextStart = port.count();
+        const int nextResult = make(next);
+        const size_t nextTransfers = port.count() - nextStart;
+        closeOpened(nextResult);
+        EXPECT_GE(nextResult, 0) << "after transfer " << nth << " of " << transfers << " failed";
+        if (request.opens) {
+            EXPECT_EQ(nextTransfers, transfers) << "the open after transfer " << nth << " failed";
+        }
         if (result >= 0 && request.logged != nullptr) {
             EXPECT_FALSE(board.logged(request.logged)) << "after transfer " << nth << " of " << transfers << " failed";
         }
@@ -128,8 +187,11 @@ std::vector<DeviceRequests> FailedTransfers::of(std::span<const Request> rows)
 {
     std::vector<DeviceRequests> devices;
     for (const Request &request : rows) {
-        if (std::ranges::find(devices, request.device, &DeviceRequests::device) == devices.end()) {
-            devices.push_back({request.device, rows});
+        const bool known = std::ranges::any_of(devices, [&](const DeviceRequests &each) {
+            return each.device == request.device && each.opens == request.opens;
+        });
+        if (!known) {
+            devices.push_back({request.device, rows, request.opens});
         }
     }
     return devices;
@@ -138,9 +200,10 @@ std::vector<DeviceRequests> FailedTransfers::of(std::span<const Request> rows)
 void FailedTransfers::failEach()
 {
     const DeviceRequests &param = GetParam();
-    const Device device(param.device);
+    // A first open's device is only a handle on its node, which reaches no driver.
+    const Device device(param.device, param.opens ? O_PATH : O_RDWR);
     for (const Request &request : param.requests) {
-        if (request.device == param.device) {
+        if (request.device == param.device && request.opens == param.opens) {
             SCOPED_TRACE(request.name);
             failEachTransferOf(request, device, board);
         }

@@ -68,6 +68,9 @@ using Outcome = std::function<void(const Try &)>;
 // It fails with this result and copies nothing out.
 Outcome fails(int failure = -1);
 
+// It fails as fails() does, and logs this line.
+Outcome failsAndLogs(const char *line);
+
 // The driver logs the failure of these transfers and goes on (all of them when none is named), and then what it
 // copied out or stored is checked; the others fail it.
 Outcome ignores(const char *line, std::set<size_t> transfers = {}, Outcome holds = nullptr, int failure = -1);
@@ -93,7 +96,16 @@ struct Request {
     // The line that a proc command logs for a failed transfer, where the write itself always succeeds: the next
     // write on a healthy bus logs it no more.
     const char *logged = nullptr;
+    // The request is the device's first open, which sets up its chip or link (firstOpen()). Such rows share a load of
+    // their own, in which nothing holds the device open.
+    bool opens = false;
 };
+
+// For `failing`: the first transfer and the one in the middle fail, and the others are spared.
+size_t firstAndMiddle(std::span<const Transfer> clean, size_t nth);
+
+// For `failing`: the transfers whose first byte written is this one fail, and the others are spared.
+std::function<size_t(std::span<const Transfer> clean, size_t nth)> writesStartingWith(u8 first);
 
 // A line written to a proc file under /proc/joq_root/zel, in one write.
 std::function<int(const Device &, Memory &)> procWrite(std::string file, std::string line);
@@ -102,6 +114,11 @@ std::function<int(const Device &, Memory &)> procWrite(std::string file, std::st
 // and ignored. The device is the class's, whose requests share the load.
 Request procCommand(const char *name, const char *device, Bus bus, u32 busNumber, u32 address, std::string file,
                     std::string line, const char *logged);
+
+// An open of the device where nothing else holds it open, so that each is a first open; it is closed once its
+// transfers are counted. One that fails must leave the device closed, so that the next open sets it up again, with
+// all the transfers of a clean one.
+Request firstOpen(const char *name, const char *device, Bus bus, u32 busNumber, u32 address);
 
 // An ioctl whose argument is the memory's start.
 std::function<int(const Device &, Memory &)> command(u32 number);
@@ -129,17 +146,21 @@ std::function<void(Memory &)> withBuffer(T value, ZelUserAddress T::*buffer)
 // Makes the request on a healthy bus, then once with each of its transfers failed, and after each failure once more.
 void failEachTransferOf(const Request &request, const Device &device, Board &board);
 
-// The requests of one device.
+// The requests of one device: its first opens, or the others.
 struct DeviceRequests {
     std::string device;
     std::span<const Request> requests;
+    bool opens;
 };
 
 class FailedTransfers : public BoardTest, public testing::WithParamInterface<DeviceRequests> {
 public:
-    // One parameter for each device of the rows, in their order.
+    // One parameter for each device of the rows, in their order, and another for its first opens.
     static std::vector<DeviceRequests> of(std::span<const Request> rows);
-    static std::string name(const testing::TestParamInfo<DeviceRequests> &info) { return info.param.device; }
+    static std::string name(const testing::TestParamInfo<DeviceRequests> &info)
+    {
+        return info.param.device + (info.param.opens ? "FirstOpen" : "");
+    }
 
 protected:
     // Runs the requests of the parameter's device, on the loaded board.
