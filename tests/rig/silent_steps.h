@@ -104,6 +104,8 @@ inline constexpr LoggedStep kLoggedSteps[] = {
                                                          "open"},
     {"nau8822l::Port::write", "NAU8822L_setFormat fail", "the codec's format and volume are only warned of"},
     {"nau8822l::Port::write", "NAU8822L_setVolume fail", "the same"},
+    {"nau8822l::Port::write", "Failed to set mic cap volume!", "starting playback applies the remembered input volume, "
+                                                               "and plays even when that fails"},
     {"nau8822l::Port::read", "NAU8822L_setFormat fail", "the same"},
     {"nau8822l::Port::read", "NAU8822L_setVolume fail", "the same"},
     {"GT25_protectCtl", "Fail to VEM_spiTransfer", "the EEPROM's write protection is only logged"},
