@@ -280,19 +280,47 @@ static inline void compatSaveStack(unsigned long *frames, unsigned int count)
 #endif
 }
 
+/* The traced depth: deep enough for the outermost function of a class's start, in hex, within printk's line. */
+#define COMPAT_TRACED_FRAMES 48
+
+/*
+ * Writes the return addresses of the current thread's innermost callers in hex, each after a space. Not inlined, so
+ * that its frames and its caller's text do not share one stack frame.
+ */
+static noinline __maybe_unused void compatFormatCallers(char *text, size_t size)
+{
+    unsigned long frames[COMPAT_TRACED_FRAMES] = {0};
+    size_t used = 0;
+    unsigned int frame;
+
+    compatSaveStack(frames, ARRAY_SIZE(frames));
+    text[0] = '\0';
+    for (frame = 0; frame < ARRAY_SIZE(frames) && frames[frame] != 0 && frames[frame] != ULONG_MAX && used < size;
+         ++frame)
+        used += scnprintf(text + used, size - used, " %lx", frames[frame]);
+}
+
+/* Room for the callers' addresses: a space and up to eight digits each. */
+#define COMPAT_CALLERS_TEXT (COMPAT_TRACED_FRAMES * 9 + 1)
+
 /*
  * Logs one line, "<what> failed at <frame> < <frame> < ...", innermost first, so that a test can tell which function
- * made the call that a fault injection failed. Only kernels with fault injection have it.
+ * made the call that a fault injection failed, and a second, "<what> failed, traced at <address> ...", with the whole
+ * stack in hex, from which it tells the call's place and the class that made it. Only kernels with fault injection
+ * have them.
  */
 static inline void compatLogInjectedFailure(const char *what)
 {
     unsigned long frames[12] = {0};
+    char callers[COMPAT_CALLERS_TEXT];
 
     compatSaveStack(frames, ARRAY_SIZE(frames));
     pr_info("%s failed at %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS < %pS\n", what,
             (void *)frames[0], (void *)frames[1], (void *)frames[2], (void *)frames[3], (void *)frames[4],
             (void *)frames[5], (void *)frames[6], (void *)frames[7], (void *)frames[8], (void *)frames[9],
             (void *)frames[10], (void *)frames[11]);
+    compatFormatCallers(callers, sizeof(callers));
+    pr_info("%s failed, traced at%s\n", what, callers);
 }
 
 /*
@@ -301,19 +329,28 @@ static inline void compatLogInjectedFailure(const char *what)
  */
 static inline void compatTraceCallers(const char *what)
 {
-    unsigned long frames[24] = {0};
+    char callers[COMPAT_CALLERS_TEXT];
 
-    compatSaveStack(frames, ARRAY_SIZE(frames));
-    pr_info("%s traced, at %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx "
-            "%lx\n",
-            what, frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6], frames[7], frames[8],
-            frames[9], frames[10], frames[11], frames[12], frames[13], frames[14], frames[15], frames[16], frames[17],
-            frames[18], frames[19], frames[20], frames[21], frames[22], frames[23]);
+    compatFormatCallers(callers, sizeof(callers));
+    pr_info("%s traced, at%s\n", what, callers);
+}
+
+/*
+ * Logs a line of text with its callers in one printk, "<what> traced, at <address> ...: <text>", so that no other
+ * thread's line comes between the stack and the text. The text ends its own line.
+ */
+static inline void compatTraceText(const char *what, struct va_format *text)
+{
+    char callers[COMPAT_CALLERS_TEXT];
+
+    compatFormatCallers(callers, sizeof(callers));
+    pr_info("%s traced, at%s: %pV", what, callers, text);
 }
 #else
 /* A kernel without stack traces has no callers to log. */
 static inline void compatLogInjectedFailure(const char *what) {}
 static inline void compatTraceCallers(const char *what) {}
+static inline void compatTraceText(const char *what, struct va_format *text) {}
 #endif
 #endif
 

@@ -85,6 +85,13 @@ $(rig_lib_names): tests/rig/lib_names.awk $(wildcard lib/*.h)
 	$(quiet)awk -f $< $(filter-out %.awk,$^) >$@
 $(guest)/tests/rig/failed_site.o: $(rig_lib_names)
 $(guest)/tests/rig/failed_site.o: guest_flags += -I$(guest)
+# The failed-start sweep judges a failure of the kernel's inside core/linux's wrappers of its calls, listed here.
+rig_linux_names := $(guest)/tests/rig/linux_names.h
+$(rig_linux_names): tests/rig/lib_names.awk $(wildcard core/linux/*.h)
+	$(call say,GEN    )
+	@mkdir -p $(@D)
+	$(quiet)awk -v list=kLinuxWrappers -f $< $(filter-out %.awk,$^) >$@
+$(guest)/tests/sweep/failed_start_test.o: $(rig_linux_names)
 # The caller of the sweep is timed with the calls that it makes.
 $(guest)/tests/sweep/callers.o: tuning := -O1
 

@@ -33,8 +33,8 @@ typedef enum {
 
 extern JOQ_Resource joqResources[KIND_COUNT];
 
-/* Enters an allocation in the running total; false when it is the one that is to fail. */
-bool joqAdmitAllocation(void);
+/* Enters an allocation of that kind in the running total; false when it is the one that is to fail. */
+bool joqAdmitAllocation(const char *kind);
 int joqShowResources(JOQ_KProcSeq *seq, void *userData);
 
 static inline void *joqNewHandle(Kind kind, size_t size) { return JOQ_resourceAlloc(&joqResources[kind], size); }

@@ -13,7 +13,8 @@ static void *allocate(uint32_t size, uint32_t align, gfp_t zero)
     const gfp_t flags = GFP_KERNEL | __GFP_NOWARN | zero;
     void *memory;
 
-    if (size == 0 || size > LARGEST_ALLOCATION || align > ARCH_KMALLOC_MINALIGN || !joqAdmitAllocation())
+    if (size == 0 || size > LARGEST_ALLOCATION || align > ARCH_KMALLOC_MINALIGN ||
+        !joqAdmitAllocation(joqResources[KIND_MEMORY].kind))
         return NULL;
 
     /* Sizes come from files and requests, so a large one must fail rather than have a process killed for it. */

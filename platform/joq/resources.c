@@ -34,7 +34,7 @@ module_param_named(trace_allocations, gTraceAllocations, bool, 0644);
 MODULE_PARM_DESC(trace_allocations, "Logs the callers of each allocation or handle");
 #endif
 
-bool joqAdmitAllocation(void)
+bool joqAdmitAllocation(const char *kind)
 {
     atomic_inc(&gAllocations);
 #ifdef CONFIG_FAULT_INJECTION
@@ -42,6 +42,7 @@ bool joqAdmitAllocation(void)
         compatTraceCallers("joq: an allocation");
     if (atomic_dec_if_positive(&gFailCountdown) == 0) {
         compatLogInjectedFailure("joq: an allocation");
+        pr_info("joq: the allocation that failed is of the kind %s\n", kind);
         return false;
     }
 #endif
@@ -50,7 +51,7 @@ bool joqAdmitAllocation(void)
 
 void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size)
 {
-    void *handle = joqAdmitAllocation() ? kzalloc(size, GFP_KERNEL | __GFP_NOWARN) : NULL;
+    void *handle = joqAdmitAllocation(resource->kind) ? kzalloc(size, GFP_KERNEL | __GFP_NOWARN) : NULL;
 
     if (handle)
         JOQ_resourceIncrement(resource);

@@ -18,6 +18,7 @@ constexpr const char *kBootFile = "/var/tmp/BootInfo/bootpara";
 constexpr const char *kPeripheralsFile = "/var/custom/zelConfig/peripherals.bin";
 constexpr const char *kFailAllocation = "/sys/module/joq/parameters/fail_allocation";
 constexpr const char *kTraceAllocations = "/sys/module/joq/parameters/trace_allocations";
+constexpr const char *kTraceNotices = "/sys/module/joq/parameters/trace_notices";
 constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
 constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
 constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
@@ -139,6 +140,7 @@ struct Board::State {
     std::optional<std::optional<Bytes>> peripheralsFile;
     bool allocationWillFail = false;
     bool tracing = false;
+    bool tracingNotices = false;
     u32 kernelFault = 0;  // the nth site of the next load
     u32 kernelSitesReached = 0;
 
@@ -352,9 +354,20 @@ void Board::traceCalls(bool trace)
     state->tracing = trace;
 }
 
+void Board::traceNotices(bool trace)
+{
+    must(writeProc(kTraceNotices, trace ? "1" : "0"), kTraceNotices);
+    state->tracingNotices = trace;
+}
+
 std::vector<TracedCall> Board::tracedCalls()
 {
     return rig::tracedCalls(log(), [](Address address) { return functionAt("zel", address); });
+}
+
+std::optional<TracedCall> Board::failedCall()
+{
+    return rig::failedCall(log(), [](Address address) { return functionAt("zel", address); });
 }
 
 u64 Board::transferCount()
@@ -505,6 +518,9 @@ std::vector<std::string> Board::finish()
     }
     if (state->tracing) {
         traceCalls(false);
+    }
+    if (state->tracingNotices) {
+        traceNotices(false);
     }
     // One module may hold another, so go round for as long as any leaves.
     for (size_t before = 0; std::exchange(before, state->modules.size()) != state->modules.size();) {

@@ -164,7 +164,12 @@ public:
     // Until called with false, each allocation and handle of the platform, transfer and SoC operation logs its
     // callers; needs a kernel with fault injection. tracedCalls() reads them, while the driver is loaded.
     void traceCalls(bool trace = true);
+    // Until called with false, each error and warning of the driver is logged once more with its callers, which
+    // tracedCalls() gives as notices; needs a kernel with fault injection.
+    void traceNotices(bool trace = true);
     std::vector<TracedCall> tracedCalls();
+    // The call that the last injected failure failed, with its whole stack, while the driver is loaded.
+    std::optional<TracedCall> failedCall();
 
     // Live allocations and handles of the platform, by kind.
     static std::map<std::string, int> resources();

@@ -51,6 +51,34 @@ std::vector<std::string> framesOfZel(std::span<const std::string_view> lines)
     return frames;
 }
 
+// The functions of zel.ko at the hex addresses of a traced line, up to the colon before a notice's text.
+std::vector<std::string> callersOf(std::string_view addresses, const FunctionAt &functionAt)
+{
+    std::istringstream words{std::string(addresses.substr(0, addresses.find(':')))};
+    std::vector<std::string> callers;
+    for (Address address = 0; words >> std::hex >> address && address != 0;) {
+        if (const std::optional<std::string> function = functionAt(address)) {
+            callers.push_back(plainName(*function));
+        }
+    }
+    return callers;
+}
+
+// The lines that give the stack of the last injected failure by name: the platform's or the rig's own line, or the
+// kernel's dump after its line. Empty if none failed.
+std::span<const std::string_view> lastInjection(const std::vector<std::string_view> &lines)
+{
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), isInjection);
+    if (last == lines.rend()) {
+        return {};
+    }
+    const auto first = last.base() - 1;
+    if (!first->starts_with(kKernelsLine)) {
+        return {first, first + 1};
+    }
+    return {first, std::find_if(first + 1, first + std::min<ptrdiff_t>(kDumpLines, lines.end() - first), isInjection)};
+}
+
 }  // namespace
 
 bool isLibHelper(std::string_view name)
@@ -59,13 +87,13 @@ bool isLibHelper(std::string_view name)
     return std::ranges::find(generated::kLibNames, first) != std::end(generated::kLibNames);
 }
 
-std::vector<TracedCall> tracedCalls(std::string_view log,
-                                    const std::function<std::optional<std::string>(Address)> &functionAt)
+std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
         {"joq: an allocation traced, at ", TracedCall::Allocation},
         {"rig: a transfer traced, at ", TracedCall::Transfer},
         {"rig: a SoC operation traced, at ", TracedCall::Operation},
+        {"joq: a notice traced, at ", TracedCall::Notice},
     }};
     std::vector<TracedCall> calls;
     for (const std::string_view line : linesOf(log)) {
@@ -74,16 +102,56 @@ std::vector<TracedCall> tracedCalls(std::string_view log,
         if (kind == kKinds.end()) {
             continue;
         }
-        std::istringstream words{std::string(line.substr(kind->first.size()))};
-        TracedCall call{kind->second, {}};
-        for (Address address = 0; words >> std::hex >> address && address != 0;) {
-            if (const std::optional<std::string> function = functionAt(address)) {
-                call.callers.push_back(plainName(*function));
-            }
+        const std::string_view rest = line.substr(kind->first.size());
+        TracedCall call{kind->second, callersOf(rest, functionAt), {}};
+        if (call.kind == TracedCall::Notice && rest.find(": ") != std::string_view::npos) {
+            call.text = rest.substr(rest.find(": ") + 2);
         }
         calls.push_back(std::move(call));
     }
     return calls;
+}
+
+std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &functionAt)
+{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
+        {"joq: an allocation failed, traced at", TracedCall::Allocation},
+        {"rig: a transfer failed, traced at", TracedCall::Transfer},
+        {"rig: a SoC operation failed, traced at", TracedCall::Operation},
+    }};
+    const std::vector<std::string_view> lines = linesOf(log);
+    const std::span<const std::string_view> stack = lastInjection(lines);
+    if (stack.empty()) {
+        return std::nullopt;
+    }
+    if (stack.front().starts_with(kKernelsLine)) {
+        // A dump may name a frame twice, as the function and as the caller of the next.
+        TracedCall call{TracedCall::Kernel, {}, {}};
+        for (const std::string &frame : framesOfZel(stack.subspan(1))) {
+            if (std::string name = plainName(frame); call.callers.empty() || call.callers.back() != name) {
+                call.callers.push_back(std::move(name));
+            }
+        }
+        return call;
+    }
+    // The stack in hex follows its line, and then the kind of a failed allocation, though another thread's line may
+    // come between.
+    constexpr std::string_view kKindLine = "joq: the allocation that failed is of the kind ";
+    std::optional<TracedCall> call;
+    for (auto line = lines.begin() + (stack.data() - lines.data()) + 1; line != lines.end(); ++line) {
+        for (const auto &[prefix, kind] : kKinds) {
+            if (!call && line->starts_with(prefix)) {
+                call = TracedCall{kind, callersOf(line->substr(prefix.size()), functionAt), {}};
+            }
+        }
+        if (call && call->kind == TracedCall::Allocation && line->starts_with(kKindLine)) {
+            call->text = line->substr(kKindLine.size());
+        }
+        if (call && (call->kind != TracedCall::Allocation || !call->text.empty())) {
+            break;
+        }
+    }
+    return call;
 }
 
 std::string plainName(const std::string &symbol)
@@ -121,27 +189,23 @@ std::string plainName(const std::string &symbol)
 std::string_view afterLastFailure(std::string_view log)
 {
     const std::vector<std::string_view> lines = linesOf(log);
-    const auto last = std::find_if(lines.rbegin(), lines.rend(), isInjection);
-    if (last == lines.rend()) {
+    const std::span<const std::string_view> stack = lastInjection(lines);
+    if (stack.empty()) {
         return {};
     }
-    const size_t end = last->data() + last->size() - log.data();
+    const size_t end = stack.front().data() + stack.front().size() - log.data();
     return log.substr(std::min(end + 1, log.size()));
 }
 
 std::optional<std::string> failedSite(std::string_view log)
 {
     const std::vector<std::string_view> lines = linesOf(log);
-    const auto last = std::find_if(lines.rbegin(), lines.rend(), isInjection);
-    if (last == lines.rend()) {
+    std::span<const std::string_view> stack = lastInjection(lines);
+    if (stack.empty()) {
         return std::nullopt;
     }
-    const auto first = last.base() - 1;
-    std::span<const std::string_view> stack(first, first + 1);
-    if (first->starts_with(kKernelsLine)) {
-        const auto end =
-            std::find_if(first + 1, first + std::min<ptrdiff_t>(kDumpLines, lines.end() - first), isInjection);
-        stack = {first + 1, end};
+    if (stack.front().starts_with(kKernelsLine)) {
+        stack = stack.subspan(1);
     }
     const std::vector<std::string> frames = framesOfZel(stack);
     for (const std::string &frame : frames) {

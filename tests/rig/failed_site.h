@@ -17,15 +17,22 @@ std::optional<std::string> failedSite(std::string_view log);
 // The part of a log after the line of its last injected failure; empty if it has none.
 std::string_view afterLastFailure(std::string_view log);
 
-// A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first.
+// A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first. A
+// notice is an error or warning of the driver, logged with its callers while Board::traceNotices() is on.
 struct TracedCall {
-    enum Kind { Allocation, Transfer, Operation } kind;  // of the platform, on a bus, of the SoC or an interrupt
-    std::vector<std::string> callers;                    // by plainName()
+    enum Kind { Allocation, Transfer, Operation, Notice, Kernel } kind;  // Kernel: a failure of the kernel's own
+    std::vector<std::string> callers;                                    // by plainName()
+    std::string text;  // a notice's line, without its newline; for a failed allocation, the kind of its handle
 };
 
-// The traced calls of a log, with each address read by `functionAt` (empty for one outside zel.ko).
-std::vector<TracedCall> tracedCalls(std::string_view log,
-                                    const std::function<std::optional<std::string>(Address)> &functionAt);
+// Reads an address of zel.ko as its function's name; empty for one outside zel.ko.
+using FunctionAt = std::function<std::optional<std::string>(Address)>;
+
+// The traced calls and notices of a log.
+std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt);
+
+// The call that the last injected failure of a log failed, with its whole stack; empty if none failed.
+std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &functionAt);
 
 // Whether a function, by plainName(), is one of lib/'s shared helpers.
 bool isLibHelper(std::string_view name);

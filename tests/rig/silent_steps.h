@@ -1,6 +1,6 @@
-// The one list of steps whose failure the driver passes over without a word, as it should: the failed-start sweep
-// and the classes' start tables both go by it. Any other failure must leave a trace, a start that fails with an error
-// or the driver's own line for the step that it did without.
+// The one list of steps whose failure the driver passes over without a word, as it should, and the one table of those
+// that it logs and goes past: the failed-start sweep and the classes' start tables both go by them. Any other failure
+// must leave a trace, a start that fails with an error or the driver's own line for the step that it did without.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +28,102 @@ inline constexpr SilentStep kSilentSteps[] = {
                          "transmitter's restart only the last write gives the check its result"},
 };
 // clang-format on
+
+// The steps whose failure the driver logs and then goes past, as it should: the class starts all the same. Any other
+// failure that a class logs must fail its start with the class's own error.
+struct LoggedStep {
+    std::string_view function;  // the function of zel.ko that made the failed call; a row for each line it may log
+    std::string_view line;      // a part of the line that the class logs for it
+    std::string_view why;
+};
+
+// clang-format off
+inline constexpr LoggedStep kLoggedSteps[] = {
+    // The entry and the configuration.
+    {"ZEL_initBootParameter", "get boot para from file failed", "the boot parameters stay at their defaults"},
+    {"ZEL_drvInit", "JOQ_kProcCreate error", "without the proc root the load goes on; the classes' proc files fail"},
+    {"HWID_vinCfgInit", "JOQ_memCalloc error", "the video-in descriptors are freed and the video-out set-up still runs"},
+    {"ZEL_binSenDrvInfoInit", "alloc pSenDrvInfo failed!", "a sensor file that cannot be loaded leaves its record to the "
+                                                            "compiled tables"},
+    {"ZEL_binSenDrvExtInfoInit", "alloc pSenDrvInfo failed!", "the same, for the extended sensor file"},
+    {"ZEL_binSenDrvInfoLoad", "ZEL_binLoadSensorInfo failed!", "the same, for a sensor list that cannot be held"},
+    {"ZEL_vencRegisterMajor", "creat vencmem failed !", "the misc device starts without the encoder's memory device"},
+    {"ZEL_vencCreateClass", "creat vencmem failed !", "the same"},
+    {"ZEL_vencCreateNode", "creat vencmem failed !", "the same"},
+    {"ZEL_cmemInit", "Create Battary dev failed !", "the memory device is only logged; the start gives 0"},
+    // Proc files, whose failure only the start logs.
+    {"RTC_procInit", "JOQ_kProcAddFile error", "the clock runs without its proc file"},
+    {"ZEL_heatInit", "JOQ_kProcAddFile error", "the heaters run without their proc file"},
+    {"ZEL_SVACInit", "JOQ_kProcAddFile error", "the coprocessor's pins are kept without their proc file"},
+    {"addFlashProcFile", "JOQ_kProcAddFile error", "the flash is probed and kept without its proc file"},
+    {"FpgaProcFile::add", "Fpgarw proc init fail", "the FPGA is reached without its proc file"},
+    // A chip or a part that the class does without.
+    {"RX8010_open", "Can't get the rtc", "no clock chip answered; the class starts without one"},
+    {"RX8010_readRtc", "Can't get the rtc", "the same"},
+    {"ZEL_sramCreate", "Can't get the rtc", "the chip's check fails without its SRAM file; the class starts without "
+                                            "a chip"},
+    {"SramMirror::join", "Can't get the rtc", "the same"},
+    {"SRAM_writeFile", "Can't get the rtc", "the same"},
+    {"openOrCreate", "Can't get the rtc", "the same"},
+    {"AK09915C_open", "Open compass failed !", "a compass that cannot be opened is left out"},
+    {"IST8308_open", "Open compass failed !", "the same"},
+    {"connect", "Open temperature failed !", "a temperature sensor that cannot be opened is left out"},
+    {"tmp75::open", "Open temperature failed !", "the same"},
+    {"FT5X0X_init", "init Fail", "a touch controller that cannot be started is left out, and the next is started"},
+    {"TOUCHPANEL_chipInit", "Fail to init touchpanelObj", "the same, for its input device"},
+    {"ZEL_inputRegister", "Fail to init touchpanelObj", "the same, for its input device's registration"},
+    {"FT5X0X_enable", "enable Fail", "the same, for its interrupt and its mode"},
+    {"KEYGPIO_open", "OpKeyOpen this KeyItem failed !", "a key that cannot be opened is left out"},
+    {"ADC_ldrCreate", "OpCreate failed!", "a light sensor that cannot be created is left out"},
+    {"TEMP_heatCreate", "heat OpCreate failed!", "a heater that cannot be created stays without its driver"},
+    {"COIL_setTrigerCfg", "Fail to request irq for Gpio", "the coil's start sets each pin's trigger and goes on; a "
+                                                         "later configuration sets it again"},
+    {"SerialReader::init", "VEM_pinmuxGetPin failed !", "no failure of the reader's pin multiplexing stops its start"},
+    {"SerialReader::init", "VEM_pinmuxSetVal !", "the same"},
+    {"ZEL_SWInit", "VEM_gpioRegInt failed!", "the switch's pin failures are logged and its start goes on"},
+    {"MLX9064X_readI2C", "Fail to set resolution!", "the array stays at its resolution, and its open goes on"},
+    {"MLX9064X_readI2C", "Fail to read 240a", "the array's identity is read again, up to five times"},
+    {"MLX9064X_writeI2C", "Fail to set resolution!", "the same"},
+    // Threads and helpers that are only logged.
+    {"ZEL_rebootInit", "Reboot wdt Create spinlock error !", "the reboot's lock and mutex are only logged"},
+    {"ZEL_keyInit", "Fail to create led check thread!", "the keys' wait object is only logged"},
+    {"ZEL_wifiInit", "wifi thread create failed!", "the Wi-Fi module is left unpowered"},
+    {"ZEL_3gInit", "3g thread create failed!", "the modem is left unpowered; the start gives 0"},
+    {"ZEL_spiFlashInit", "spi device create error!", "without its device the flash is not probed; the start gives 0"},
+    // Transfers that the class retries, logs or does without.
+    {"bridge::Access::read", "read IIR reg fail !", "the bridge's service of that channel ends until the next interrupt"},
+    {"bridge::Access::write", "FIFO fail !", "a FIFO that cannot be cleared is logged and not reported"},
+    {"QeSpiLink::MCUSPIQE_rawWrite", "GetSoftwareVer failed !", "the microcontroller's version stays unknown"},
+    {"QeSpiLink::clockIn", "Fail to read!", "the data thread stores nothing and reads again"},
+    {"McuI2cLink::exchange", "send cmd 47 fail", "the reset status of the DSP is only logged"},
+    {"McuI2cLink::exchange", "mcu feed wdt err!", "the keep-alive counts the failure, and gives up after the fourth"},
+    {"readByte", "Fail to read", "the touch controller's state check fails, and the class resets the chip"},
+    {"ImuSampler::readAxes", "Fail to read", "the sampler drops that sample and takes the next"},
+    {"nau8822l::Port::write", "Failed to configure reg", "a register of the codec's reset or of its first table that "
+                                                         "cannot be written is logged; the fifth such failure ends the "
+                                                         "open"},
+    {"nau8822l::Port::write", "NAU8822L_setFormat fail", "the codec's format and volume are only warned of"},
+    {"nau8822l::Port::write", "NAU8822L_setVolume fail", "the same"},
+    {"nau8822l::Port::write", "Failed to set mic cap volume!", "starting playback applies the remembered input volume, "
+                                                               "and plays even when that fails"},
+    {"nau8822l::Port::read", "NAU8822L_setFormat fail", "the same"},
+    {"nau8822l::Port::read", "NAU8822L_setVolume fail", "the same"},
+    {"GT25_protectCtl", "Fail to VEM_spiTransfer", "the EEPROM's write protection is only logged"},
+    {"Tw88xxRegisters::MCUI2C_TW8825RegWrite", "VEM_i2cTransfer addr=", "a register write is checked and tried again"},
+    {"Tw88xxRegisters::MCUI2C_TW8825RegRead", "VEM_i2cTransfer failed, addr=", "the same, for the read that checks it"},
+};
+// clang-format on
+
+// Whether a failure where `function` made the call may be logged by one of these lines and gone past.
+template <class Lines>
+bool isLoggedAndGonePast(std::string_view function, const Lines &lines)
+{
+    return std::ranges::any_of(kLoggedSteps, [&](const LoggedStep &step) {
+        return step.function == function && std::ranges::any_of(lines, [&step](std::string_view line) {
+                   return line.find(step.line) != std::string_view::npos;
+               });
+    });
+}
 
 // Whether a failure where `function` made the call may pass without a word. A row with a kind covers only the failed
 // creation of that kind of handle; one without covers any failure there, so a caller that cannot tell the kind (the

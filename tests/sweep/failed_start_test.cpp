@@ -1,6 +1,8 @@
 // The default board's load, with each of its allocations, handles, bus transfers and SoC operations failing in turn:
-// the driver loads all the same, its unload leaves nothing behind, and the failure leaves a trace. A run takes a fixed
-// sample: a site of each class's start, and some of the kernel's; ZEL_SWEEP=all takes all.
+// the driver loads all the same, its unload leaves nothing behind, and the class that made the failed call says so:
+// its start fails with its own error, or it logs the step that it goes past. A run fails each place of a load once
+// (a place is the stack of the driver's functions that make a call), and some of the kernel's sites; ZEL_SWEEP=all
+// fails every call.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,8 @@
 #include <sstream>
 
 #include "tests/demo/demo.h"
+#include "tests/rig/linux_names.h"
+#include "tests/rig/module_file.h"
 #include "tests/rig/rig.h"
 #include "tests/rig/silent_steps.h"
 #include "tests/sweep/hostile.h"
@@ -31,9 +35,11 @@ enum class Fault {
 };
 
 constexpr int kShards = 16;
-constexpr size_t kSample = 24;  // of each kind, when not all are taken and the sites have no class
+constexpr size_t kSample = 24;   // of each kind, when not all are taken and the sites have no place
+constexpr size_t kAttempts = 4;  // loads that may fail some other place before a wanted one is given up
 constexpr u32 kSeed = 16;
 constexpr u32 kUnreachable = 1U << 30;  // a kernel site that a load never reaches
+constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
 
 struct Sites {
     u32 handles = 0;
@@ -47,7 +53,7 @@ struct Sites {
 // fails says so itself.
 std::set<std::string> noticesOf(const std::string &log)
 {
-    constexpr std::array<std::string_view, 2> kSummaries{"ZEL Driver Initial Failed !", "ZEL Driver Exit Failed !"};
+    constexpr std::array<std::string_view, 2> kSummaries{kLoadFailed, "ZEL Driver Exit Failed !"};
     std::set<std::string> notices;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
@@ -65,13 +71,14 @@ std::set<std::string> noticesOf(const std::string &log)
 // A kernel with fault injection names the function that made each failed call.
 bool sitesHaveNames() { return Board::canFailAllocations(); }
 
-// The function that starts the class, or the thread, that a traced call came from. Its stack is cut short where it is
-// deep, so a class's deep calls may have a group of their own.
-std::string classOf(const TracedCall &call)
+// The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
+constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
+                                                   "ZEL_subModuleInit", "startIfWanted", "run"};
+
+// The function that starts the class, or the thread, that a traced call or line came from: the outermost of the
+// driver's own on its stack, past the entry's and lib/'s.
+std::string classOf(std::span<const std::string> callers)
 {
-    constexpr std::array<std::string_view, 5> kEntries{"init_module", "ZEL_drvInit", "ZEL_subModuleInit",
-                                                       "startIfWanted", "run"};
-    std::span callers(call.callers);
     while (callers.size() > 1 &&
            (std::ranges::find(kEntries, callers.back()) != kEntries.end() || rig::isLibHelper(callers.back()))) {
         callers = callers.first(callers.size() - 1);
@@ -79,51 +86,86 @@ std::string classOf(const TracedCall &call)
     return callers.empty() ? "no function of zel.ko" : callers.back();
 }
 
-// The sample of each kind, by the numbers of its sites: one site of each class, of whichever kind a fixed seed draws
-// among the platform's allocations and handles, the transfers and the SoC operations that the class's start makes, as
-// a clean load traced them. The kernel's sites have no class: most lie in its own loading, and a class's lie inside
-// the platform's calls. Empty where the sites have no class.
-using Sample = std::array<std::optional<std::vector<u64>>, 4>;
-Sample sampleOf(const std::vector<TracedCall> &calls, const Sites &sites)
+// The innermost function of the driver on a stack, past lib/'s helpers, as failedSite() names it.
+std::string siteOf(std::span<const std::string> callers)
 {
-    std::map<std::string, std::vector<std::pair<Fault, u64>>> byClass;
-    std::array<u64, 4> traced{};
-    for (const TracedCall &call : calls) {
-        const Fault fault = call.kind == TracedCall::Allocation ? Fault::Handle
-                            : call.kind == TracedCall::Transfer ? Fault::Transfer
-                                                                : Fault::Soc;
-        byClass[classOf(call)].emplace_back(fault, ++traced.at(static_cast<size_t>(fault)));
+    const auto site = std::ranges::find_if_not(callers, rig::isLibHelper);
+    return site != callers.end() ? *site : callers.empty() ? "no function of zel.ko" : callers.back();
+}
+
+Fault faultOf(TracedCall::Kind kind)
+{
+    switch (kind) {
+    case TracedCall::Allocation:
+        return Fault::Handle;
+    case TracedCall::Transfer:
+        return Fault::Transfer;
+    case TracedCall::Operation:
+        return Fault::Soc;
+    default:
+        return Fault::Kernel;
     }
-    Sample sample;
-    // A load whose threads made more or fewer calls than the counted one is no map of the sites.
+}
+
+constexpr std::array<std::string_view, 4> kFaultNames{"Handle", "Kernel", "Transfer", "Soc"};
+
+// A call's place: its kind and the driver's functions on its stack, lib/'s helpers passed over, so that a loop that
+// makes the call many times is one place.
+std::string placeOf(const TracedCall &call)
+{
+    std::string place(kFaultNames.at(static_cast<size_t>(faultOf(call.kind))));
+    for (const std::string &caller : call.callers) {
+        if (!rig::isLibHelper(caller)) {
+            place += (place.size() == kFaultNames.at(static_cast<size_t>(faultOf(call.kind))).size() ? ": " : " < ");
+            place += caller;
+        }
+    }
+    return place;
+}
+
+// A place of the clean load, and the numbers of its calls among those of its kind.
+struct Place {
+    std::string name;
+    std::vector<u64> calls;
+};
+
+// The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
+// made more or fewer calls than were counted: such a load is no map of the sites.
+using Places = std::array<std::optional<std::vector<Place>>, 4>;
+Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
+{
+    std::array<u64, 4> traced{};
+    Places places;
+    std::array<std::map<std::string, size_t>, 4> indexes;
+    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
+        places.at(static_cast<size_t>(fault)).emplace();
+    }
+    for (const TracedCall &call : calls) {
+        if (call.kind == TracedCall::Notice) {
+            continue;
+        }
+        const auto fault = static_cast<size_t>(faultOf(call.kind));
+        const std::string name = placeOf(call);
+        auto [index, isNew] = indexes.at(fault).try_emplace(name, places.at(fault)->size());
+        if (isNew) {
+            places.at(fault)->push_back(Place{name, {}});
+        }
+        places.at(fault)->at(index->second).calls.push_back(++traced.at(fault));
+    }
     if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations) {
         ADD_FAILURE() << "the clean load traced " << traced[0] << " allocations and handles, " << traced[2]
                       << " transfers and " << traced[3] << " SoC operations, but counted " << sites.handles << ", "
                       << sites.transfers << " and " << sites.operations;
-        return sample;
+        return {};
     }
-    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
-        sample.at(static_cast<size_t>(fault)).emplace();
-    }
-    std::mt19937 random(kSeed);
-    for (auto &[name, ofTheClass] : byClass) {
-        const auto [fault, nth] =
-            ofTheClass.at(std::uniform_int_distribution<size_t>(0, ofTheClass.size() - 1)(random));
-        sample.at(static_cast<size_t>(fault))->push_back(nth);
-    }
-    for (auto &numbers : sample) {
-        if (numbers) {
-            std::ranges::sort(*numbers);
-        }
-    }
-    return sample;
+    return places;
 }
 
 // A clean load, with every class, counts the sites, and keeps what the driver says without a failure.
 struct CleanLoad {
     Sites sites;
     std::set<std::string> notices;  // of the load and the unload
-    Sample sample;
+    Places places;
 };
 
 // Done once in each run of the program.
@@ -141,12 +183,15 @@ const CleanLoad &cleanLoad()
         const u32 before = Board::allocationsSoFar();
         const u32 operationsBefore = board.socOperationCount();
         board.load();
+        if (board.logged(kLoadFailed)) {
+            ADD_FAILURE() << "the clean load failed a start";
+        }
         const Sites counted{Board::allocationsSoFar() - before, board.kernelSitesReached(), board.transferCount(),
                             board.socOperationCount() - operationsBefore};
-        Sample sample;
+        Places places;
         if (sitesHaveNames()) {
             board.traceCalls(false);
-            sample = sampleOf(board.tracedCalls(), counted);
+            places = placesOf(board.tracedCalls(), counted);
         }
         for (const std::string &problem : board.finish()) {
             ADD_FAILURE() << "the clean load: " << problem;
@@ -154,26 +199,60 @@ const CleanLoad &cleanLoad()
         std::cout << "A load has " << counted.handles << " allocations and handles, " << counted.kernel
                   << " sites in the kernel, " << counted.transfers << " transfers and " << counted.operations
                   << " SoC operations\n";
+        for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
+            if (const auto &ofTheKind = places.at(static_cast<size_t>(fault))) {
+                std::cout << "Places of the kind " << kFaultNames.at(static_cast<size_t>(fault)) << ": "
+                          << ofTheKind->size() << "\n";
+            }
+        }
 
-        return CleanLoad{counted, noticesOf(board.log()), sample};
+        return CleanLoad{counted, noticesOf(board.log()), places};
     }();
     return clean;
 }
 
-// This shard's numbers, from 1 to `count`: every kShards-th, or its part of the classes' sample, or of one that a
-// fixed seed draws.
-std::vector<u64> numbersOfShard(u64 count, const std::optional<std::vector<u64>> &ofTheClasses, int shard)
+// A shard's loads: each takes the first of its numbers that fails the place that it is there for, if any does.
+struct Wanted {
+    std::string place;  // empty where any site will do
+    std::vector<u64> numbers;
+};
+
+// This shard's part of the loads: every kShards-th site, or place, or of a sample that a fixed seed draws.
+std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard)
 {
-    std::vector<u64> all(count);
-    std::iota(all.begin(), all.end(), 1);
-    if (!takesAll() && ofTheClasses) {
-        all = *ofTheClasses;
-    } else if (!takesAll() && count > kSample) {
-        std::shuffle(all.begin(), all.end(), std::mt19937(kSeed));
-        all.resize(kSample);
-        std::ranges::sort(all);
+    std::vector<Wanted> all;
+    if (!takesAll() && places) {
+        for (const Place &place : *places) {
+            // Its own calls first, then the first call's neighbours: another thread may have come between.
+            Wanted wanted{place.name, {}};
+            for (const u64 nth : place.calls) {
+                if (wanted.numbers.size() < kAttempts) {
+                    wanted.numbers.push_back(nth);
+                }
+            }
+            for (u64 step = 1; wanted.numbers.size() < kAttempts && step <= kAttempts; ++step) {
+                for (const u64 nth : {place.calls.front() + step, place.calls.front() - step}) {
+                    if (nth >= 1 && nth <= count && wanted.numbers.size() < kAttempts &&
+                        std::ranges::find(wanted.numbers, nth) == wanted.numbers.end()) {
+                        wanted.numbers.push_back(nth);
+                    }
+                }
+            }
+            all.push_back(std::move(wanted));
+        }
+    } else {
+        std::vector<u64> numbers(count);
+        std::iota(numbers.begin(), numbers.end(), 1);
+        if (!takesAll() && count > kSample) {
+            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(kSeed));
+            numbers.resize(kSample);
+            std::ranges::sort(numbers);
+        }
+        for (const u64 nth : numbers) {
+            all.push_back(Wanted{{}, {nth}});
+        }
     }
-    std::vector<u64> mine;
+    std::vector<Wanted> mine;
     for (size_t index = shard; index < all.size(); index += kShards) {
         mine.push_back(all[index]);
     }
@@ -201,14 +280,78 @@ void removeTheKernelsStrayInputNodes(Board &board)
 
 struct Outcome {
     bool reached = false;
-    std::optional<std::string> silentAt;  // the site of a failure that left no trace, if not silent by design
+    std::string place;                   // of the call that failed, if known
+    std::optional<std::string> problem;  // what the class did that it should not have
+    bool shown = false;                  // the problem is the kernel's own, and only shown
 };
+
+// Lines of the fault-code report, which are the same whatever failed, and so the trace of no failure.
+constexpr std::array<std::string_view, 2> kReportFunctions{"ZEL_tibWrite", "ZEL_tibRemove"};
+
+// Whether a failure of the kernel's is judged as the driver's: inside one of core/linux's wrappers of its calls,
+// whose result the wrapper passes on.
+bool isInAWrapper(const std::string &site)
+{
+    return std::ranges::find(rig::generated::kLinuxWrappers, site) != std::end(rig::generated::kLinuxWrappers) &&
+           std::ranges::find(kEntries, site) == kEntries.end();
+}
+
+// What the class that made the failed call did about it: the lines that it logged, new against the clean load,
+// after the failure and before the unload; nothing of another class, of the entry or of the fault-code report.
+std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices, bool startFailed)
+{
+    const std::string theClass = classOf(failed.callers);
+    const std::string site = siteOf(failed.callers);
+    const std::set<std::string> &before = cleanLoad().notices;
+    std::vector<std::string> own;
+    std::vector<std::string> others;
+    for (const TracedCall &notice : notices) {
+        if (before.contains(notice.text) || noticesOf(notice.text).empty()) {
+            continue;
+        }
+        const bool counts = classOf(notice.callers) == theClass &&
+                            std::ranges::find(kReportFunctions, siteOf(notice.callers)) == kReportFunctions.end();
+        (counts ? own : others).push_back(notice.text);
+    }
+    const auto lines = [&own, &others] {
+        std::string text;
+        for (const std::string &line : own) {
+            text += "\n    its own: " + line;
+        }
+        for (const std::string &line : others) {
+            text += "\n    not its own: " + line;
+        }
+        return text;
+    };
+    const std::string where = "in " + site + ", of the class " + theClass + ", ";
+    if (own.empty()) {
+        if (isSilentByDesign(site, failed.text)) {
+            return std::nullopt;
+        }
+        return where + "and its class logged nothing of it; its start " + (startFailed ? "failed" : "went on") +
+               lines();
+    }
+    // A class that goes past the step may leave others without what it would have made, and their starts fail.
+    if (isLoggedAndGonePast(site, own)) {
+        return std::nullopt;
+    }
+    if (startFailed) {
+        if (std::ranges::any_of(own, [](const std::string &line) { return !line.starts_with("[zel] WARN"); })) {
+            return std::nullopt;
+        }
+        return where + "and its start failed with no error of its own" + lines();
+    }
+    return where + "and its class logged it and went on, which no row of the steps gone past allows" + lines();
+}
 
 // One load and unload with the nth site failing.
 Outcome loadFailing(Fault fault, u64 nth)
 {
     Board board;
     demo::fit(board);
+    if (sitesHaveNames()) {
+        board.traceNotices();
+    }
     switch (fault) {
     case Fault::Handle:
         board.failAllocation(nth);
@@ -260,8 +403,15 @@ Outcome loadFailing(Fault fault, u64 nth)
 
     // What the driver said of the failure: after the line that tells of it, and before the unload begins.
     const std::string log = board.log();
-    const std::string afterTheFailure(afterLastFailure(log));
-    const std::optional<std::string> site = board.failedSite();
+    const std::optional<TracedCall> failed = sitesHaveNames() ? board.failedCall() : std::nullopt;
+    std::vector<TracedCall> notices;
+    if (sitesHaveNames()) {
+        std::ranges::copy_if(
+            rig::tracedCalls(afterLastFailure(log), [](Address address) { return functionAt("zel", address); }),
+            std::back_inserter(notices), [](const TracedCall &call) { return call.kind == TracedCall::Notice; });
+    }
+    // The entry's summary tells whether a step's result was a failure: with one failure, whether that step's was.
+    const bool startFailed = log.find(kLoadFailed) != std::string::npos;
 
     removeTheKernelsStrayInputNodes(board);
     for (const std::string &problem : board.finish()) {
@@ -272,20 +422,29 @@ Outcome loadFailing(Fault fault, u64 nth)
     }
 
     Outcome outcome{.reached = reached};
-    const std::set<std::string> &before = cleanLoad().notices;
-    const bool traced =
-        refused || std::ranges::any_of(noticesOf(afterTheFailure),
-                                       [&before](const std::string &notice) { return !before.contains(notice); });
-    if (reached && sitesHaveNames() && !traced && !(site && isSilentByDesign(*site))) {
-        outcome.silentAt = site.value_or("no function of zel.ko");
-        std::cout << "Site " << nth << " failed without a trace, in " << *outcome.silentAt << "\n";
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(" failed at ") != std::string::npos) {
-                std::cout << line << '\n';
+    if (failed) {
+        outcome.place = placeOf(*failed);
+    }
+    if (reached && sitesHaveNames() && !refused) {
+        const std::string site = failed ? siteOf(failed->callers) : "no function of zel.ko";
+        if (!failed && fault != Fault::Kernel) {
+            outcome.problem = "a failure without its stack";
+        } else if (fault == Fault::Kernel && !isInAWrapper(site)) {
+            // The kernel goes on past many failures of its own, inside calls of the driver that then succeed, such
+            // as a device's event to user space, and before the driver's Init: those are shown when nothing is
+            // logged, not failed.
+            if (std::ranges::none_of(notices,
+                                     [](const TracedCall &notice) {
+                                         return !cleanLoad().notices.contains(notice.text) &&
+                                                !noticesOf(notice.text).empty();
+                                     }) &&
+                !isSilentByDesign(site)) {
+                outcome.problem = "in " + site;
+                outcome.shown = true;
             }
+        } else {
+            outcome.problem = judge(*failed, notices, startFailed);
         }
-        std::cout << std::flush;
     }
     return outcome;
 }
@@ -303,37 +462,52 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const u64 count = counts.at(static_cast<size_t>(fault));
 
     const Time start = now();
-    const std::vector<u64> numbers = numbersOfShard(count, cleanLoad().sample.at(static_cast<size_t>(fault)), shard);
+    const std::vector<Wanted> wanted = wantedOfShard(count, cleanLoad().places.at(static_cast<size_t>(fault)), shard);
+    size_t loads = 0;
     size_t reached = 0;
-    std::vector<std::string> silent;
-    // After one failure the kernel may be unfit for the next; a failure without a trace leaves it as it was.
-    for (auto nth = numbers.begin(); nth != numbers.end() && !HasFailure(); ++nth) {
-        const Outcome outcome = loadFailing(fault, *nth);
-        reached += outcome.reached ? 1 : 0;
-        if (outcome.silentAt) {
-            silent.push_back("site " + std::to_string(*nth) + " in " + *outcome.silentAt);
+    std::vector<std::string> problems;
+    std::vector<std::string> shown;
+    std::vector<std::string> missed;
+    // After one failure the kernel may be unfit for the next; a failure that the class mishandled leaves it as it was.
+    for (auto one = wanted.begin(); one != wanted.end() && !HasFailure(); ++one) {
+        bool hit = false;
+        for (auto nth = one->numbers.begin(); nth != one->numbers.end() && !hit && !HasFailure(); ++nth) {
+            const Outcome outcome = loadFailing(fault, *nth);
+            ++loads;
+            reached += outcome.reached ? 1 : 0;
+            hit = one->place.empty() || outcome.place == one->place;
+            if (outcome.problem) {
+                const std::string what = "site " + std::to_string(*nth) + " failed " +
+                                         (outcome.place.empty() ? "somewhere" : outcome.place) + ": " +
+                                         *outcome.problem;
+                (outcome.shown ? shown : problems).push_back(what);
+            }
+        }
+        if (!hit) {
+            missed.push_back(one->place);
         }
     }
-    std::cout << numbers.size() << " of " << count << " sites tried, " << reached << " reached, in "
+    std::cout << wanted.size()
+              << (cleanLoad().places.at(static_cast<size_t>(fault)) && !takesAll() ? " places" : " sites") << " of "
+              << count << " sites wanted, in " << loads << " loads, " << reached << " reached, in "
               << (now() - start) / 1s << " s of the board's time\n";
     if (!sitesHaveNames()) {
         std::cout << "Without fault injection the sites have no names, and what became of a failure is not checked\n";
     }
-    // The kernel goes on past many failures of its own, inside calls of the driver that then succeed, such as a
-    // device's event to user space: those are shown, not failed.
-    for (const std::string &site : silent) {
-        if (fault == Fault::Kernel) {
-            std::cout << "The kernel's " << site << " failed, and neither did a start fail nor did the driver log it\n";
-        } else {
-            ADD_FAILURE() << site << " failed, and neither did a start fail with an error nor did the driver log it";
-        }
+    for (const std::string &place : missed) {
+        std::cout << "No load failed the place " << place << "\n";
+    }
+    for (const std::string &what : shown) {
+        std::cout << "The kernel's " << what << ", and neither did a start fail nor did the driver log it\n";
+    }
+    for (const std::string &what : problems) {
+        ADD_FAILURE() << what;
     }
 }
 
 std::string nameOf(const testing::TestParamInfo<FailedStart::ParamType> &info)
 {
-    constexpr std::array kNames{"Handle", "Kernel", "Transfer", "Soc"};
-    return std::string(kNames.at(static_cast<size_t>(std::get<0>(info.param)))) +
+    return std::string(kFaultNames.at(static_cast<size_t>(std::get<0>(info.param)))) +
            std::to_string(std::get<1>(info.param));
 }
 
