@@ -145,7 +145,8 @@ int setSteady(Led &led, u32 state)
 }
 
 // A dark LED that starts to blink is lit at once, for a whole on phase, so that the request tells when the
-// microcontroller does not take it. A blink under way keeps its phase.
+// microcontroller does not take it. The pass of the thread that is under way counts for none of that phase, which
+// so ends at the pass where it would have ended had the thread lit the LED. A blink under way keeps its phase.
 int setBlinking(Led &led, const LedStateParam &request)
 {
     LedBlinkState &state = led.state;
@@ -156,7 +157,9 @@ int setBlinking(Led &led, const LedStateParam &request)
     if (!starts)
         return 0;
     state.countdown = 0;
-    return blink(led);
+    const int result = blink(led);
+    ++state.countdown;
+    return result;
 }
 
 int setByType(const LedStateParam &request)

@@ -71,6 +71,28 @@ TEST_F(Led, BlinksForItsTicksAndOneMoreWhateverStateCameBefore)
     EXPECT_EQ(board.pin(60).levels() + levels({60}), "1");
 }
 
+// The request comes halfway between two passes of the thread, which the second LED marks by turning at each.
+TEST_F(Led, ADarkLedThatStartsToBlinkIsLitAtOnceForAWholeOnPhase)
+{
+    fit({led(1, 60), led(2, 61)});
+    EXPECT_EQ(set(1, 0), 0);
+    EXPECT_EQ(set(2, 1, 50, 50), 0);
+    const size_t turns = board.pin(61).history().size();
+    ASSERT_TRUE(waitUntil([&] { return board.pin(61).history().size() > turns; }, 1s));
+    sleep(50ms);
+    board.pin(60).clearHistory();
+    EXPECT_EQ(set(1, 1, 50, 250), 0);
+    EXPECT_EQ(levels({60}), "1") << "lit at once";
+    sleep(1s);
+
+    const std::vector<Duration> on = board.pin(60).pulses(true);
+    ASSERT_GE(on.size(), 3U);
+    const Duration pass = on.back();
+    EXPECT_TRUE(staysFor(60, true, 100ms, 12ms));
+    EXPECT_GT(on.front(), pass) << "the pass under way counts for none of the on phase";
+    EXPECT_LT(on.front(), 2 * pass);
+}
+
 TEST_F(Led, AFlashTypeWithAPinIsAnIndicator)
 {
     // No smart IR record: a flash light would fail the start.
