@@ -62,10 +62,12 @@ inline std::set<std::string> problemsIn(const std::string &log)
 struct Start {
     const char *init;  // or several functions, in the order of their calls, with spaces between them
     const char *exit;
-    const char *device;                  // or null
-    const char *proc;                    // or null
-    std::vector<std::string> fatal;      // each fails the start
-    std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
+    const char *device;              // or null
+    const char *proc;                // or null
+    std::vector<std::string> fatal;  // each fails the start
+    // The start still succeeds, and its device is there: each is a line that kLoggedSteps gives for the function that
+    // made the failed call, and each is seen.
+    std::vector<std::string> tolerated;
     // What else must hold after each start, whether it succeeded or not.
     std::function<void(bool started)> check = {};
     // A start that fails keeps what it made until its exit, as a class does whose parts start one by one.
