@@ -323,6 +323,18 @@ public:
 
     void fitWifi() { board.configure(zel::ModuleId::Wifi, ZEL_WifiCfg{.on = {.usb = {0, {4, 5}, {0, 1}}}, .kind = 1}); }
     Start wifi() { return {"ZEL_wifiInit", "ZEL_wifiExit", nullptr, nullptr, {}, {}}; }
+
+    // Powered on by a pin, from a thread of its own, without which it still starts.
+    void fitWifiOnPins()
+    {
+        board.configure(zel::ModuleId::Wifi, ZEL_WifiCfg{.on = {.pins = {130, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+                                                         .powerOnLevel = 1,
+                                                         .kind = ZEL_WIFI_ON_PINS});
+    }
+    Start wifiOnPins()
+    {
+        return {"ZEL_wifiInit", "ZEL_wifiExit", nullptr, nullptr, {}, {"wifi thread create failed!"}};
+    }
 };
 
 const Steps kClasses[] = {
@@ -347,6 +359,7 @@ const Steps kClasses[] = {
     {"Crypt", &BoardSteps::fitCrypt, &BoardSteps::crypt},
     {"UsbDev", &BoardSteps::fitUsbDev, &BoardSteps::usbDev},
     {"Wifi", &BoardSteps::fitWifi, &BoardSteps::wifi},
+    {"WifiOnPins", &BoardSteps::fitWifiOnPins, &BoardSteps::wifiOnPins},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, BoardSteps, testing::ValuesIn(kClasses),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -61,10 +62,12 @@ inline std::set<std::string> problemsIn(const std::string &log)
 struct Start {
     const char *init;  // or several functions, in the order of their calls, with spaces between them
     const char *exit;
-    const char *device;                  // or null
-    const char *proc;                    // or null
-    std::vector<std::string> fatal;      // each fails the start
-    std::vector<std::string> tolerated;  // the start still succeeds, and its device is there
+    const char *device;              // or null
+    const char *proc;                // or null
+    std::vector<std::string> fatal;  // each fails the start
+    // The start still succeeds, and its device is there: each is a line that kLoggedSteps gives for the function that
+    // made the failed call, and each is seen.
+    std::vector<std::string> tolerated;
     // What else must hold after each start, whether it succeeded or not.
     std::function<void(bool started)> check = {};
     // A start that fails keeps what it made until its exit, as a class does whose parts start one by one.
@@ -109,9 +112,9 @@ inline std::string lackingKind(const std::map<std::string, int> &whole)
 }
 
 // Each allocation and handle of a start fails in turn, with the driver loaded. A start that fails logs why and leaves
-// nothing, and none fails for a step that it may do without. One that goes on logs one of its tolerated lines, or at
-// least an error or a warning that a whole start does not, unless the step that it did without is listed in
-// kSilentSteps.
+// nothing, and none fails for a step that it may do without. One that goes on logs a line that kLoggedSteps gives for
+// the function that made the failed call, unless that step is silent by design (kSilentSteps); each of the start's
+// tolerated lines is such a line, and is seen.
 inline void sweepStart(Board &board, const Start &start)
 {
     SCOPED_TRACE(start.init);
@@ -168,10 +171,22 @@ inline void sweepStart(Board &board, const Start &start)
                     EXPECT_TRUE(fileExists(start.proc))
                         << "the proc file went with a step of another kind: " << lacking;
                 }
-                if (tolerated.empty() && news.empty()) {
-                    EXPECT_TRUE(isSilentByDesign(start.init, lacking))
-                        << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking)
-                        << " and said nothing";
+                // It went past the step that failed: by design without a word, or with a line that the table of
+                // steps logged and gone past gives for the function that made the failed call.
+                const std::string site = board.failedSite().value_or("no function of zel.ko");
+                if (!tolerated.empty()) {
+                    EXPECT_TRUE(isLoggedAndGonePast(site, std::array{std::string_view(tolerated)}))
+                        << "the start logged \"" << tolerated << "\" for a failure in " << site
+                        << ", which no row of kLoggedSteps gives";
+                }
+                if (news.empty()) {
+                    EXPECT_TRUE(isSilentByDesign(start.init, lacking) || isSilentByDesign(site))
+                        << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking) << " in "
+                        << site << " and said nothing";
+                } else {
+                    EXPECT_TRUE(isLoggedAndGonePast(site, news))
+                        << "the start went on after a failure in " << site << " with lines that no row of "
+                        << "kLoggedSteps gives for it: " << *news.begin();
                 }
             }
             if (start.check)
