@@ -33,6 +33,9 @@ protected:
             board.unload();
         board.clearLog();
         board.load();
+        // The steppers' tests hold a move to its period: the frees that the checking kernel finishes after a load
+        // would otherwise hold a step up.
+        board.settle();
     }
 
     void open(const std::vector<ZEL_IrcutCfg> &filters)
