@@ -125,7 +125,8 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"ZEL_spiFlashInit", "spi device create error!", "without its device the flash is not probed; the start gives 0"},
     // Transfers that the class retries, logs or does without.
     {"bridge::Access::read", "read IIR reg fail !", "the bridge's service of that channel ends until the next interrupt"},
-    {"bridge::Access::write", "FIFO fail !", "a FIFO that cannot be cleared is logged and not reported"},
+    {"bridge::Access::write", "clear read FIFO fail !", "a FIFO that cannot be cleared is logged and not reported"},
+    {"bridge::Access::write", "clear write FIFO fail !", "the same"},
     {"QeSpiLink::MCUSPIQE_rawWrite", "GetSoftwareVer failed !", "the microcontroller's version stays unknown"},
     {"QeSpiLink::clockIn", "Fail to read!", "the data thread stores nothing and reads again"},
     {"McuI2cLink::exchange", "send cmd 47 fail", "the reset status of the DSP is only logged"},

@@ -305,13 +305,18 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
     const std::set<std::string> &before = cleanLoad().notices;
     std::vector<std::string> own;
     std::vector<std::string> others;
+    bool anotherFailed = false;  // another class than the entry logged an error
     for (const TracedCall &notice : notices) {
         if (before.contains(notice.text) || noticesOf(notice.text).empty()) {
             continue;
         }
-        const bool counts = classOf(notice.callers) == theClass &&
-                            std::ranges::find(kReportFunctions, siteOf(notice.callers)) == kReportFunctions.end();
+        const std::string noticesClass = classOf(notice.callers);
+        const bool isReport = std::ranges::find(kReportFunctions, siteOf(notice.callers)) != kReportFunctions.end();
+        const bool counts = noticesClass == theClass && !isReport;
         (counts ? own : others).push_back(notice.text);
+        anotherFailed = anotherFailed || (noticesClass != theClass && !isReport &&
+                                          std::ranges::find(kEntries, noticesClass) == kEntries.end() &&
+                                          !notice.text.starts_with("[zel] WARN"));
     }
     const auto lines = [&own, &others] {
         std::string text;
@@ -331,9 +336,16 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         return where + "and its class logged nothing of it; its start " + (startFailed ? "failed" : "went on") +
                lines();
     }
-    // A class that goes past the step may leave others without what it would have made, and their starts fail.
+    // A class that goes past the step may leave others without what it would have made, and their starts fail: then
+    // one of them says why. A load that failed with no other class's error is this class's start failing.
     if (isLoggedAndGonePast(site, own)) {
-        return std::nullopt;
+        if (!startFailed || anotherFailed) {
+            return std::nullopt;
+        }
+        return where +
+               "and its class logged a step that it goes past, but the load failed and no other class logged "
+               "an error" +
+               lines();
     }
     if (startFailed) {
         if (std::ranges::any_of(own, [](const std::string &line) { return !line.starts_with("[zel] WARN"); })) {
