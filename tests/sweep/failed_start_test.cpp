@@ -328,6 +328,12 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         }
         return text;
     };
+    // The entry names a step of its own whose start failed, also where that result does not fail the load, as for
+    // the flash's partitions, which a board need not describe.
+    startFailed = startFailed || std::ranges::any_of(notices, [&theClass](const TracedCall &notice) {
+                      return notice.text.find("(ZEL_drvInit|") != std::string::npos &&
+                             notice.text.find("): " + theClass + "()") != std::string::npos;
+                  });
     const std::string where = "in " + site + ", of the class " + theClass + ", ";
     if (own.empty()) {
         if (isSilentByDesign(site, failed.text)) {
