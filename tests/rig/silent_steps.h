@@ -136,6 +136,8 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"nau8822l::Port::write", "Failed to configure reg", "a register of the codec's reset or of its first table that "
                                                          "cannot be written is logged; the fifth such failure ends the "
                                                          "open"},
+    {"nau8822l::Port::write", "Failed to write reg", "the same, for the first table, where the step's own line is "
+                                                     "information and only the write's failure is an error"},
     {"nau8822l::Port::write", "NAU8822L_setFormat fail", "the codec's format and volume are only warned of"},
     {"nau8822l::Port::write", "NAU8822L_setVolume fail", "the same"},
     {"nau8822l::Port::write", "Failed to set mic cap volume!", "starting playback applies the remembered input volume, "
