@@ -348,6 +348,12 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         if (!startFailed || anotherFailed) {
             return std::nullopt;
         }
+        // Or the start failed of a later step of its own, which says so in an error besides the step's line.
+        if (std::ranges::any_of(own, [&site](const std::string &line) {
+                return !line.starts_with("[zel] WARN") && !isLoggedAndGonePast(site, std::array{line});
+            })) {
+            return std::nullopt;
+        }
         return where +
                "and its class logged a step that it goes past, but the load failed and no other class logged "
                "an error" +
