@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/rig/rig.h"
-#include "tests/rig/silent_steps.h"
+#include "tests/rig/tolerated_steps.h"
 
 namespace rig {
 

@@ -19,7 +19,7 @@
 #include "tests/rig/linux_names.h"
 #include "tests/rig/module_file.h"
 #include "tests/rig/rig.h"
-#include "tests/rig/silent_steps.h"
+#include "tests/rig/tolerated_steps.h"
 #include "tests/sweep/hostile.h"
 
 using namespace rig;
