@@ -4,162 +4,31 @@
 // (a place is the stack of the driver's functions that make a call), and some of the kernel's sites; ZEL_SWEEP=all
 // fails every call.
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <map>
 #include <numeric>
 #include <random>
-#include <regex>
 #include <set>
-#include <span>
-#include <sstream>
 
 #include "tests/demo/demo.h"
-#include "tests/rig/linux_names.h"
 #include "tests/rig/module_file.h"
 #include "tests/rig/rig.h"
 #include "tests/rig/tolerated_steps.h"
+#include "tests/sweep/failed_call.h"
 #include "tests/sweep/hostile.h"
 
 using namespace rig;
-using sweep::takesAll;
+using namespace sweep;
 
 namespace {
-
-enum class Fault {
-    Handle,    // an allocation or handle of the platform, on any thread
-    Kernel,    // an allocation or user copy of the kernel, on the loading thread
-    Transfer,  // an I2C transaction or SPI message
-    Soc,       // a SoC operation, or the request of a pin's interrupt
-};
 
 constexpr int kShards = 16;
 constexpr size_t kSample = 24;   // of each kind, when not all are taken and the sites have no place
 constexpr size_t kAttempts = 4;  // loads that may fail some other place before a wanted one is given up
 constexpr u32 kSeed = 16;
 constexpr u32 kUnreachable = 1U << 30;  // a kernel site that a load never reaches
-constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
-
-struct Sites {
-    u32 handles = 0;
-    u32 kernel = 0;
-    u64 transfers = 0;
-    u32 operations = 0;
-};
-
-// The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
-// and of an unload in which a stop failed name no class, so they are the trace of no failure: a class whose start
-// fails says so itself.
-std::set<std::string> noticesOf(const std::string &log)
-{
-    constexpr std::array<std::string_view, 2> kSummaries{kLoadFailed, "ZEL Driver Exit Failed !"};
-    std::set<std::string> notices;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const bool isNotice =
-            line.starts_with("[zel] ERROR") || line.starts_with("[zel] WARN") || line.starts_with("[zel] ASSERT");
-        const bool isSummary = std::ranges::any_of(
-            kSummaries, [&line](std::string_view summary) { return line.find(summary) != std::string::npos; });
-        if (isNotice && !isSummary) {
-            notices.insert(line);
-        }
-    }
-    return notices;
-}
 
 // A kernel with fault injection names the function that made each failed call.
 bool sitesHaveNames() { return Board::canFailAllocations(); }
-
-// The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
-constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
-                                                   "ZEL_subModuleInit", "startIfWanted", "run"};
-
-// The function that starts the class, or the thread, that a traced call or line came from: the outermost of the
-// driver's own on its stack, past the entry's and lib/'s.
-std::string classOf(std::span<const std::string> callers)
-{
-    while (callers.size() > 1 &&
-           (std::ranges::find(kEntries, callers.back()) != kEntries.end() || rig::isLibHelper(callers.back()))) {
-        callers = callers.first(callers.size() - 1);
-    }
-    return callers.empty() ? "no function of zel.ko" : callers.back();
-}
-
-// The innermost function of the driver on a stack, past lib/'s helpers, as failedSite() names it.
-std::string siteOf(std::span<const std::string> callers)
-{
-    const auto site = std::ranges::find_if_not(callers, rig::isLibHelper);
-    return site != callers.end() ? *site : callers.empty() ? "no function of zel.ko" : callers.back();
-}
-
-Fault faultOf(TracedCall::Kind kind)
-{
-    switch (kind) {
-    case TracedCall::Allocation:
-        return Fault::Handle;
-    case TracedCall::Transfer:
-        return Fault::Transfer;
-    case TracedCall::Operation:
-        return Fault::Soc;
-    default:
-        return Fault::Kernel;
-    }
-}
-
-constexpr std::array<std::string_view, 4> kFaultNames{"Handle", "Kernel", "Transfer", "Soc"};
-
-// A call's place: its kind and the driver's functions on its stack, lib/'s helpers passed over, so that a loop that
-// makes the call many times is one place.
-std::string placeOf(const TracedCall &call)
-{
-    std::string place(kFaultNames.at(static_cast<size_t>(faultOf(call.kind))));
-    for (const std::string &caller : call.callers) {
-        if (!rig::isLibHelper(caller)) {
-            place += (place.size() == kFaultNames.at(static_cast<size_t>(faultOf(call.kind))).size() ? ": " : " < ");
-            place += caller;
-        }
-    }
-    return place;
-}
-
-// A place of the clean load, and the numbers of its calls among those of its kind.
-struct Place {
-    std::string name;
-    std::vector<u64> calls;
-};
-
-// The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
-// made more or fewer calls than were counted: such a load is no map of the sites.
-using Places = std::array<std::optional<std::vector<Place>>, 4>;
-Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
-{
-    std::array<u64, 4> traced{};
-    Places places;
-    std::array<std::map<std::string, size_t>, 4> indexes;
-    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
-        places.at(static_cast<size_t>(fault)).emplace();
-    }
-    for (const TracedCall &call : calls) {
-        if (call.kind == TracedCall::Notice) {
-            continue;
-        }
-        const auto fault = static_cast<size_t>(faultOf(call.kind));
-        const std::string name = placeOf(call);
-        auto [index, isNew] = indexes.at(fault).try_emplace(name, places.at(fault)->size());
-        if (isNew) {
-            places.at(fault)->push_back(Place{name, {}});
-        }
-        places.at(fault)->at(index->second).calls.push_back(++traced.at(fault));
-    }
-    if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations) {
-        ADD_FAILURE() << "the clean load traced " << traced[0] << " allocations and handles, " << traced[2]
-                      << " transfers and " << traced[3] << " SoC operations, but counted " << sites.handles << ", "
-                      << sites.transfers << " and " << sites.operations;
-        return {};
-    }
-    return places;
-}
 
 // A clean load, with every class, counts the sites, and keeps what the driver says without a failure.
 struct CleanLoad {
@@ -261,112 +130,12 @@ std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Pla
 
 class FailedStart : public testing::TestWithParam<std::tuple<Fault, int>> {};
 
-// A fault of the kernel's, not the driver's: when naming an input device's node fails, devtmpfs makes the node under
-// the device's bare name (/dev/eventN) and later removes it under its proper one (/dev/input/eventN), so the bare node
-// outlives the device. Once the driver is gone such a node is removed here; anything else left is still a failure.
-void removeTheKernelsStrayInputNodes(Board &board)
-{
-    if (!board.logged("FAULT_INJECTION") || !board.logged("input_devnode") || board.withdraw("zel") != 0) {
-        return;
-    }
-    static const std::regex kBareName("event[0-9]+");
-    for (const auto &entry : std::filesystem::directory_iterator("/dev")) {
-        if (std::regex_match(entry.path().filename().string(), kBareName)) {
-            std::cout << "The kernel failed to name " << entry.path() << " and left it; removed\n";
-            std::filesystem::remove(entry.path());
-        }
-    }
-}
-
 struct Outcome {
     bool reached = false;
     std::string place;                   // of the call that failed, if known
     std::optional<std::string> problem;  // what the class did that it should not have
     bool shown = false;                  // the problem is the kernel's own, and only shown
 };
-
-// Lines of the fault-code report, which are the same whatever failed, and so the trace of no failure.
-constexpr std::array<std::string_view, 2> kReportFunctions{"ZEL_tibWrite", "ZEL_tibRemove"};
-
-// Whether a failure of the kernel's is judged as the driver's: inside one of core/linux's wrappers of its calls,
-// whose result the wrapper passes on.
-bool isInAWrapper(const std::string &site)
-{
-    return std::ranges::find(rig::generated::kLinuxWrappers, site) != std::end(rig::generated::kLinuxWrappers) &&
-           std::ranges::find(kEntries, site) == kEntries.end();
-}
-
-// What the class that made the failed call did about it: the lines that it logged, new against the clean load,
-// after the failure and before the unload; nothing of another class, of the entry or of the fault-code report.
-std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices, bool startFailed)
-{
-    const std::string theClass = classOf(failed.callers);
-    const std::string site = siteOf(failed.callers);
-    const std::set<std::string> &before = cleanLoad().notices;
-    std::vector<std::string> own;
-    std::vector<std::string> others;
-    bool anotherFailed = false;  // another class than the entry logged an error
-    for (const TracedCall &notice : notices) {
-        if (before.contains(notice.text) || noticesOf(notice.text).empty()) {
-            continue;
-        }
-        const std::string noticesClass = classOf(notice.callers);
-        const bool isReport = std::ranges::find(kReportFunctions, siteOf(notice.callers)) != kReportFunctions.end();
-        const bool counts = noticesClass == theClass && !isReport;
-        (counts ? own : others).push_back(notice.text);
-        anotherFailed = anotherFailed || (noticesClass != theClass && !isReport &&
-                                          std::ranges::find(kEntries, noticesClass) == kEntries.end() &&
-                                          !notice.text.starts_with("[zel] WARN"));
-    }
-    const auto lines = [&own, &others] {
-        std::string text;
-        for (const std::string &line : own) {
-            text += "\n    its own: " + line;
-        }
-        for (const std::string &line : others) {
-            text += "\n    not its own: " + line;
-        }
-        return text;
-    };
-    // The entry names a step of its own whose start failed, also where that result does not fail the load, as for
-    // the flash's partitions, which a board need not describe.
-    startFailed = startFailed || std::ranges::any_of(notices, [&theClass](const TracedCall &notice) {
-                      return notice.text.find("(ZEL_drvInit|") != std::string::npos &&
-                             notice.text.find("): " + theClass + "()") != std::string::npos;
-                  });
-    const std::string where = "in " + site + ", of the class " + theClass + ", ";
-    if (own.empty()) {
-        if (isSilentByDesign(site, failed.text)) {
-            return std::nullopt;
-        }
-        return where + "and its class logged nothing of it; its start " + (startFailed ? "failed" : "went on") +
-               lines();
-    }
-    // A class that goes past the step may leave others without what it would have made, and their starts fail: then
-    // one of them says why. A load that failed with no other class's error is this class's start failing.
-    if (isLoggedAndGonePast(site, own)) {
-        if (!startFailed || anotherFailed) {
-            return std::nullopt;
-        }
-        // Or the start failed of a later step of its own, which says so in an error besides the step's line.
-        if (std::ranges::any_of(own, [&site](const std::string &line) {
-                return !line.starts_with("[zel] WARN") && !isLoggedAndGonePast(site, std::array{line});
-            })) {
-            return std::nullopt;
-        }
-        return where +
-               "and its class logged a step that it goes past, but the load failed and no other class logged "
-               "an error" +
-               lines();
-    }
-    if (startFailed) {
-        if (std::ranges::any_of(own, [](const std::string &line) { return !line.starts_with("[zel] WARN"); })) {
-            return std::nullopt;
-        }
-        return where + "and its start failed with no error of its own" + lines();
-    }
-    return where + "and its class logged it and went on, which no row of the steps gone past allows" + lines();
-}
 
 // One load and unload with the nth site failing.
 Outcome loadFailing(Fault fault, u64 nth)
@@ -467,7 +236,7 @@ Outcome loadFailing(Fault fault, u64 nth)
                 outcome.shown = true;
             }
         } else {
-            outcome.problem = judge(*failed, notices, startFailed);
+            outcome.problem = judge(*failed, notices, cleanLoad().notices, startFailed);
         }
     }
     return outcome;

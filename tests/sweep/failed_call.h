@@ -1,0 +1,89 @@
+// What the failed-start sweep and the sweeps like it share: the kinds of failure that they make, the place of a
+// traced call, the class that a call or a line belongs to, and the judgement of what a class did about a failure.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/rig/rig.h"
+
+namespace sweep {
+
+using rig::Board;
+using rig::TracedCall;
+using rig::u32;
+using rig::u64;
+
+enum class Fault {
+    Handle,    // an allocation or handle of the platform, on any thread
+    Kernel,    // an allocation or user copy of the kernel, on the loading thread
+    Transfer,  // an I2C transaction or SPI message
+    Soc,       // a SoC operation, or the request of a pin's interrupt
+};
+
+inline constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
+
+// The sites of each kind that a load reached.
+struct Sites {
+    u32 handles = 0;
+    u32 kernel = 0;
+    u64 transfers = 0;
+    u32 operations = 0;
+};
+
+// The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
+inline constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
+                                                          "ZEL_subModuleInit", "startIfWanted", "run"};
+
+inline constexpr std::array<std::string_view, 4> kFaultNames{"Handle", "Kernel", "Transfer", "Soc"};
+
+// A place of the clean load, and the numbers of its calls among those of its kind.
+struct Place {
+    std::string name;
+    std::vector<u64> calls;
+};
+
+// The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
+// made more or fewer calls than were counted: such a load is no map of the sites.
+using Places = std::array<std::optional<std::vector<Place>>, 4>;
+Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites);
+
+// The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
+// and of an unload in which a stop failed name no class, so they are the trace of no failure: a class whose start
+// fails says so itself.
+std::set<std::string> noticesOf(const std::string &log);
+
+// The function that starts the class, or the thread, that a traced call or line came from: the outermost of the
+// driver's own on its stack, past the entry's and lib/'s.
+std::string classOf(std::span<const std::string> callers);
+
+// The innermost function of the driver on a stack, past lib/'s helpers, as failedSite() names it.
+std::string siteOf(std::span<const std::string> callers);
+
+// The fault that fails a traced call of a kind.
+Fault faultOf(TracedCall::Kind kind);
+
+// A call's place: its kind and the driver's functions on its stack, lib/'s helpers passed over, so that a loop that
+// makes the call many times is one place.
+std::string placeOf(const TracedCall &call);
+
+// A fault of the kernel's, not the driver's: when naming an input device's node fails, devtmpfs makes the node under
+// the device's bare name (/dev/eventN) and later removes it under its proper one (/dev/input/eventN), so the bare node
+// outlives the device. Once the driver is gone such a node is removed here; anything else left is still a failure.
+void removeTheKernelsStrayInputNodes(Board &board);
+
+// Whether a failure of the kernel's is judged as the driver's: inside one of core/linux's wrappers of its calls,
+// whose result the wrapper passes on.
+bool isInAWrapper(const std::string &site);
+
+// What the class that made the failed call did about it: the lines that it logged, new against the clean load,
+// after the failure and before the unload; nothing of another class, of the entry or of the fault-code report.
+std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices,
+                                 const std::set<std::string> &before, bool startFailed);
+
+}  // namespace sweep
