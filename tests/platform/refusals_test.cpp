@@ -159,6 +159,8 @@ TEST_F(Refusals, TheOperatingSystemLayerRefusesWhatItsHeaderRefuses)
         {"JOQ_kCdevCreate without a name", calling("JOQ_kCdevCreate", device("", 0, 0, noOps), kOut), kError},
         {"JOQ_kCdevCreate without operations", calling("JOQ_kCdevCreate", device("other", 0, 0, 0), kOut), kError},
         {"JOQ_kCdevCreate of a name in use", calling("JOQ_kCdevCreate", device("refusals", 0, 0, noOps), kOut), kError},
+        {"JOQ_kCdevCreate of a major beyond the numbers",
+         calling("JOQ_kCdevCreate", device("other", 1U << 12, 0, noOps), kOut), kError},
         {"JOQ_kCdevCreate of a minor beyond the numbers",
          calling("JOQ_kCdevCreate", device("other", 240, 1U << 20, noOps), kOut), kError},
         {"JOQ_kProcCreate without a name", calling("JOQ_kProcCreate", "", kOut), kError},
