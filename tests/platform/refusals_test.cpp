@@ -350,6 +350,41 @@ TEST_F(Refusals, ThePeripheralLayerRefusesWhatItsHeaderRefuses)
     EXPECT_EQ(board.spi(kBus, kChipSelect).count(), 0U);
 }
 
+// The calls that need the board's table of SoC operations, once that is gone.
+TEST_F(Refusals, TheSocsCallsFailWithoutTheBoardsTable)
+{
+    const Address adc = own("VEM_adcCreate", "VEM_adcDelete", in(VEM_AdcParams{2}));
+    const Address table = peek<Address>(board.address("socOps"));
+    board.call("VEM_socUnregister", table);
+    atEnd("VEM_socRegister", table);
+    const VEM_Attr attr{};
+
+    expectRefused({
+        {"VEM_gpioSetAttribute", calling("VEM_gpioSetAttribute", kPin, VEM_GpioAttribute{1}), kError},
+        {"VEM_gpioGetDataRegAndIndex", calling("VEM_gpioGetDataRegAndIndex", kPin, kOut, Bytes(4)), kError},
+        {"VEM_gpioUpdateDataReg", calling("VEM_gpioUpdateDataReg", 1, 1, 0xFFFFFFFF), kError},
+        {"VEM_pinmuxGetPin", calling("VEM_pinmuxGetPin", kMuxPin, 0, 0, 0), kError},
+        {"VEM_pinmuxSetVal", calling("VEM_pinmuxSetVal", kMuxPin, VEM_PinmuxValue{1, 0}), kError},
+        {"VEM_adcCreate", calling("VEM_adcCreate", VEM_AdcParams{2}, kOut), kError},
+        {"VEM_adcStart", calling("VEM_adcStart", adc, 0), kError},
+        {"VEM_adcGetVolt", calling("VEM_adcGetVolt", adc, kOut), kError},
+        {"VEM_watchdogSetTimeout", calling("VEM_watchdogSetTimeout", 1000), kError},
+        {"VEM_watchdogEnable", calling("VEM_watchdogEnable"), kError},
+        {"VEM_watchdogFeed", calling("VEM_watchdogFeed"), kError},
+        {"VEM_watchdogDisable", calling("VEM_watchdogDisable"), kError},
+        {"VEM_watchdogGetRemainingTime", calling("VEM_watchdogGetRemainingTime", kOut), kError},
+        {"VEM_GetCPUAttr", calling("VEM_GetCPUAttr", attr), kError},
+        {"VEM_GetDDRAttr", calling("VEM_GetDDRAttr", VEM_DdrAttr{}), kError},
+        {"VEM_GetFlashAttr", calling("VEM_GetFlashAttr", attr), kError},
+        {"VEM_GetMMCAttr", calling("VEM_GetMMCAttr", attr), kError},
+        {"VEM_GetAudioAttr", calling("VEM_GetAudioAttr", attr), kError},
+        {"VEM_GetNetAttr", calling("VEM_GetNetAttr", attr), kError},
+        {"VEM_cpuGetVers", calling("VEM_cpuGetVers", kOut), kError},
+        {"VEM_cpuGetID", calling("VEM_cpuGetID", Bytes(VEM_CPU_ID_SIZE)), kError},
+    });
+    EXPECT_FALSE(board.soc.adc(2).running);
+}
+
 // A request that follows a registration of its type, which it uses up whether it fails or not.
 TEST_F(Refusals, TheConfigurationLoaderRefusesWhatItsHeaderRefuses)
 {
