@@ -85,6 +85,7 @@ private:
     Address word = kUntouched;
 };
 
+// What a callback, an ending process or a writer of a proc file is refused, the tests of those check.
 TEST_F(Refusals, TheOperatingSystemLayerRefusesWhatItsHeaderRefuses)
 {
     constexpr u32 kPage = 4096;
