@@ -123,9 +123,10 @@ static inline void compatUnregisterLockClass(struct lock_class_key *key)
  * ---- A module's memory ----
  *
  * The lock validator takes a class key that nobody registered only from static data, a loaded module's among it.
- * Before 5.9 the kernel lets a module ask the validator's own test of a module's memory; later ones keep it to
- * themselves, and there the module area stands for it, as ARM puts every module in that area unless module PLTs let it
- * fall back to other memory. Either way the answer is for the module's data, not for its per-CPU copies.
+ * The 4.9 releases let a module ask the validator's own test of a module's memory. 5.9 keeps it to the kernel, and so
+ * do the later stable releases of 4.14, 4.19 and 5.4, so no other release is trusted to have it. There the module area
+ * stands for it, as ARM puts every module in that area unless module PLTs let it fall back to other memory. Either way
+ * the answer is for the module's data, not for its per-CPU copies.
  */
 
 #include <asm/memory.h>
@@ -133,7 +134,7 @@ static inline void compatUnregisterLockClass(struct lock_class_key *key)
 
 static inline bool compatInLoadedModule(const void *address)
 {
-#if LINUX_VERSION_CODE < KERNEL_VERSION(5, 9, 0)
+#if LINUX_VERSION_CODE >= KERNEL_VERSION(4, 9, 0) && LINUX_VERSION_CODE < KERNEL_VERSION(4, 10, 0)
     bool found;
 
     preempt_disable(); /* so that the module stays while it is looked at */

@@ -145,11 +145,13 @@ int setSteady(Led &led, u32 state)
 }
 
 // A dark LED that starts to blink is lit at once, for a whole on phase, so that the request tells when the
-// microcontroller does not take it. The pass of the thread that is under way counts for none of that phase, which
-// so ends at the pass where it would have ended had the thread lit the LED. A blink under way keeps its phase.
+// microcontroller does not take it; then the LED stays as it was, and a repeat tries again. The pass of the thread
+// that is under way counts for none of that phase, which so ends at the pass where it would have ended had the thread
+// lit the LED. A blink under way keeps its phase.
 int setBlinking(Led &led, const LedStateParam &request)
 {
     LedBlinkState &state = led.state;
+    const LedBlinkState before = state;
     const bool starts = !std::exchange(state.blinking, true) && state.current == 0;
     state.blinkState = request.state;
     state.onTicks = request.onMs / kTickMs;
@@ -159,6 +161,8 @@ int setBlinking(Led &led, const LedStateParam &request)
     state.countdown = 0;
     const int result = blink(led);
     ++state.countdown;
+    if (result != 0)
+        state = before;
     return result;
 }
 

@@ -1,5 +1,8 @@
 // Indicator LEDs and flash lights.
+#include <zel/led.h>
+
 #include "tests/board/panel_fixture.h"
+#include "tests/mcu/access_fixture.h"
 
 namespace rig {
 namespace {
@@ -183,6 +186,39 @@ TEST_F(Led, AFailedStartKeepsNothingAndIgnoresRequests)
     EXPECT_FALSE(board.pin(60).isClaimed());
     board.unload();
     board.pwm(2).failClaim(false);
+}
+
+// One LED behind the access-control microcontroller on SPI, whose frames the fault injection can fail.
+class LedOnMcu : public AccessTest {
+protected:
+    static constexpr u16 kLed = 5, kLedType = 0x21;
+
+    void SetUp() override
+    {
+        fitSpi();
+        board.configure(zel::ModuleId::Led,
+                        ZEL_LedCfg{.gpio = kLed, .type = kLedType, .ledId = kLed, .way = ZEL_LED_WAY_MCU});
+        start();
+    }
+
+    static int blink(u32 onMs, u32 offMs)
+    {
+        return Device("zelMisc").send(command(0), Bytes(36).put(0, words({kLedType, 1, onMs, offMs})));
+    }
+};
+
+TEST_F(LedOnMcu, ABlinkWhoseFirstLightingFailsLeavesTheLedAsItWas)
+{
+    const Bytes lit = AccessFirmware::frame(0x0b, hex("05 01"));
+    board.failTransfer(1);
+    EXPECT_EQ(blink(100, 100), -1);
+    sleep(500ms);
+    EXPECT_EQ(heard(), Frames{}) << "no blinking goes on behind the failure";
+
+    EXPECT_EQ(blink(100, 100), 0);
+    EXPECT_EQ(mcu->takeRequests(), Frames{lit}) << "lit by the request itself";
+    sleep(500ms);
+    EXPECT_FALSE(heard().empty()) << "and blinks";
 }
 
 }  // namespace
