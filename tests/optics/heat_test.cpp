@@ -310,7 +310,7 @@ TEST_F(Heat, SwitchesThroughTheMicrocontroller)
 }
 
 // The microcontroller's heater has no auto capability, current temperature or disk power, and the second heater has no
-// driver at all: each command goes past them to the GPIO heater that has its operation.
+// driver at all: each command, a round and a lamp's suspension go past them to the GPIO heater that has the operation.
 TEST_F(Heat, EachCommandReachesTheHeatersThatHaveItsOperationWhateverComesBefore)
 {
     auto &mcu = board.attach<I2cMcu>(kBus, I2cMcu::kAddress);
@@ -318,6 +318,7 @@ TEST_F(Heat, EachCommandReachesTheHeatersThatHaveItsOperationWhateverComesBefore
     describe({onI2c(1)});
     ZEL_HeatCfg driverless = heater(kOtherPin), disk = heater();
     driverless.type = 0;
+    driverless.disableSetStatus = 0;
     disk.gpio.tempPort = kNoPort;
     disk.gpio.diskGpio = kPowerPin;
     disk.capBits = kDisk;
@@ -329,6 +330,7 @@ TEST_F(Heat, EachCommandReachesTheHeatersThatHaveItsOperationWhateverComesBefore
 
     EXPECT_EQ(heat.query(kAutoCap, words({7, 0xEE})), words({7, kDisk}));
     EXPECT_EQ(heat.send(kCurTemp, HeatCurTempParam{kDisk | kHousing, -20, 0}), 0);
+    board.callInternal("ZEL_heatSetStatus", 0);
     EXPECT_TRUE(levelAt(20)) << "the GPIO heater regulates by the temperature that the command gave it";
     EXPECT_EQ(heat.send(kDiskPower, HeatManuSetParam{1}), 0);
     EXPECT_TRUE(board.pin(kPowerPin).level());
@@ -337,6 +339,10 @@ TEST_F(Heat, EachCommandReachesTheHeatersThatHaveItsOperationWhateverComesBefore
     EXPECT_EQ(heat.send(kSet, 0), 0);
     EXPECT_FALSE(board.pin(kPin).level());
     EXPECT_THAT(mcu.port().writes(), testing::Contains(hex("5a 00 02 03 03 62 aa")));
+
+    EXPECT_EQ(heat.send(kSet, 1), 0);
+    board.callInternal("ZEL_heatSetStatus", 1);
+    EXPECT_FALSE(board.pin(kPin).level());
 }
 
 using Fan = PanelTest;
