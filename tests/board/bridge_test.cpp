@@ -197,6 +197,31 @@ TEST_F(Bridge, Wk2168KeepsEveryByteOfAFailedReceive)
     keepEveryByteOfAFailedReceive(chip, chip.port(), endsTheWk2168sPass);
 }
 
+// The first waiter is woken for bytes that a second user takes before it, and then waits only for the rest of its
+// time-out.
+TEST_F(Bridge, AWaitThatFindsItsBytesTakenLastsOnlyTheRestOfItsTimeOut)
+{
+    auto &chip = fitOnI2c();
+    board.load();
+    const Uart uart(1);
+    chip.port().slow(1ms);  // so that the second user comes between the last byte and the wake-up for them
+    const Bytes bytes = hex("11 22 33");
+    Bytes taken;
+    const Time begin = now();
+    {
+        const SecondUser second(600ms, [&] {
+            chip.receive(1, bytes);
+            for (u32 polls = 0; taken.size() < bytes.size() && polls < 100; ++polls) {
+                sleep(200us);
+                taken += uart.take();
+            }
+        });
+        EXPECT_EQ(uart.wait(1000), 0);
+        EXPECT_TRUE(waited(now() - begin, 1000ms));
+    }
+    EXPECT_EQ(taken, bytes);
+}
+
 TEST_F(Bridge, Sc16is752ProgramsItsLine)
 {
     cfg.channels[1].isRs485 = 1;

@@ -49,6 +49,16 @@ TEST_F(Door, ALockThatDidNotMoveFailsTheRequest)
     EXPECT_EQ(open(4, 1), 0);
 }
 
+// The microcontroller's doors have no start of their own, and the start goes past them to the locks on pins.
+TEST_F(Door, ALockOnAPinStartsAfterADoorBehindTheMicrocontroller)
+{
+    fit({onMcu(0), onPin(1, 90, 1), onMcu(2), onPin(3, 91, 1)});
+    EXPECT_TRUE(board.pin(90).isClaimed() && board.pin(91).isClaimed());
+    EXPECT_EQ(open(3, 1), 0);
+    EXPECT_EQ(open(1, 1), 0);
+    EXPECT_EQ(levels({90, 91}), "11");
+}
+
 TEST_F(Door, TheMicrocontrollerWorksTheFirstSixteenDoors)
 {
     constexpr u16 kReadyPin = 100;

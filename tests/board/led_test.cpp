@@ -121,6 +121,18 @@ TEST_F(Led, SettingAllRecordsTheStateOfEachFunction)
     EXPECT_EQ(levels({60}), "1");
 }
 
+// Setting all goes past the flash lights, which have no pins, to the LEDs after them.
+TEST_F(Led, SettingAllDrivesTheLedsAfterAFlashLight)
+{
+    fitLamps();
+    fit({light(512).put(20, le16(34) + le16(60) + le16(2)), led(1, 60), light(525), led(2, 61, 62)});
+    for (const auto &[state, expected] : {std::pair{0U, "000"}, {2, "111"}}) {
+        EXPECT_EQ(set(kAll, state), 0);
+        EXPECT_EQ(levels({60, 61, 62}), expected);
+    }
+    EXPECT_EQ(high(2), 0U);
+}
+
 TEST_F(Led, DimsAFlashLightWithinItsLimits)
 {
     fitLamps();

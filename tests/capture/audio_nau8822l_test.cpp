@@ -72,6 +72,25 @@ TEST_F(AudioNau8822l, ToleratesFourFailedDefaultsAndNoFailureAfterThem)
     EXPECT_EQ(chip.show({1, 2}), "000 000");
 }
 
+// The capture instance opens the chip and the playback instance finds it open. A start that fails between the two
+// closes the chip again, which powers it down.
+TEST_F(AudioNau8822l, TheFirstInstanceOpensTheChipAndAStartThatFailsAfterItClosesIt)
+{
+    cfg.playbackPower = 1;
+    start();
+    EXPECT_EQ(board.logCount("NAU8822L_open() =========="), 1U);
+    EXPECT_EQ(board.logCount("Codec dev is already opened"), 1U);
+    EXPECT_TRUE(board.logged("NAU8822L_createCodec() create SIL type: 2  ok "));
+    EXPECT_EQ(chip.show({1, 2, 3}), "1df 03f 1e7");
+
+    chip.unreadable = {2};
+    start();
+    EXPECT_TRUE(board.logged("NAU8822L_startCodec fail"));
+    EXPECT_FALSE(board.logged("NAU8822L_createCodec() create SIL type: 2"));
+    EXPECT_FALSE(Device::exists("ACodec"));
+    EXPECT_EQ(chip.show({1, 2, 3}), "000 000 000");
+}
+
 TEST_F(AudioNau8822l, SetsTheOutputVolumeWithinItsBounds)
 {
     const struct {

@@ -100,6 +100,25 @@ TEST_F(Coil, LosesNoTriggerUntilTheQueueIsFull)
     EXPECT_TRUE(near(now() - before, 1s));
 }
 
+// The first reader is woken for a trigger that a second one takes before it, and then waits only for the rest of its
+// second.
+TEST_F(Coil, AReaderThatFindsItsTriggerTakenWaitsOnlyForTheRestOfItsSecond)
+{
+    const Device coil = start(0);
+    EXPECT_EQ(coil.send(kSetTrigger, words({212, 3, 0, 0})), 0);
+    Bytes taken;
+    const Time begin = now();
+    {
+        const SecondUser second(600ms, [&] {
+            Pin(212).drive(true);
+            taken = Device("zelCoil").query(kGetTriggers, Bytes(160));
+        });
+        expectNoTrigger(coil);
+        EXPECT_TRUE(waited(now() - begin, 1s));
+    }
+    EXPECT_EQ(taken, Bytes(160).put(0, le32(212)).put(64, le32(3)).put(128, le32(1)));
+}
+
 TEST_F(Coil, SixteenPinsDebounceEachOnItsOwnAndAFullQueueLosesTheRest)
 {
     Bytes pins;

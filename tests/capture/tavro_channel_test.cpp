@@ -77,6 +77,32 @@ TEST_F(TavroChannel, AReadWaitsOnlyForBytesAndLosesThemOnlyToOverflow)
     EXPECT_EQ(request[1], 9U);
 }
 
+// The first reader is woken for bytes that a second one takes before it, and then waits only for the rest of its
+// time-out.
+TEST_F(TavroChannel, AReaderThatFindsItsBytesTakenWaitsOnlyForTheRestOfItsTimeOut)
+{
+    startHd();
+    chip.port().slow(1ms);  // so that the receive thread holds the channel while the second reader comes
+    const Bytes message = hex("01 02 03 04");
+    Bytes taken;
+    Bytes buffer(256);
+    const Time begin = now();
+    {
+        const SecondUser second(600ms, [&] {
+            const Device other("zelTavro");
+            chip.receive(message);
+            sleep(1ms);
+            Bytes into(256);
+            Request own{reinterpret_cast<uintptr_t>(into.data()), 1, 0};
+            EXPECT_EQ(other.ioctl(kRead, own.data()), 0);
+            taken = into.slice(0, own[1]);
+        });
+        EXPECT_EQ(transfer(kRead, buffer.data(), 9, 1000), -2);
+        EXPECT_TRUE(waited(now() - begin, 1000ms));
+    }
+    EXPECT_EQ(taken, message);
+}
+
 TEST_F(TavroChannel, AWriteEndsAtItsTimeOutOrAFailure)
 {
     startHd();

@@ -223,6 +223,20 @@ TEST_F(McuClass, RoutesByTheDescriptorsMasksAndChoosesByTypeAndIndex)
     EXPECT_EQ(caps, Bytes(64).put(0, hex("00 10 00 00 09 04 05 09 07")));
 }
 
+// The walk for the capabilities goes past a link of another type than its descriptor's, and past one without the
+// operation, to the first link that has it.
+TEST_F(McuClass, TakesTheCapabilitiesFromTheFirstMatchingLinkThatHasThem)
+{
+    describe({unclaimed(9), unclaimed(9), unclaimed(4)});
+    board.load();
+    link(0, 5, first, {GetCaps});
+    link(1, 9, first, {RawWrite});
+    link(2, 4, second, {GetCaps});
+    EXPECT_EQ(Device("zelMcu").query(command(16), Bytes(64, 0xEE)), Bytes(64).put(0, hex("00 10 00 00 09 09 04 07")));
+    EXPECT_EQ(first.count(), 0U);
+    EXPECT_EQ(second.count(), 1U);
+}
+
 TEST_F(McuClass, SendsProcWritesToTheLinkLastChosen)
 {
     describe({unclaimed(1), unclaimed(2)});

@@ -309,6 +309,42 @@ TEST_F(Heat, SwitchesThroughTheMicrocontroller)
     EXPECT_THAT(mcu.port().writes(), testing::Contains(close)) << "nothing regulates it after the unload";
 }
 
+// The microcontroller's heater has no auto capability, current temperature or disk power, and the second heater has no
+// driver at all: each command, a round and a lamp's suspension go past them to the GPIO heater that has the operation.
+TEST_F(Heat, EachCommandReachesTheHeatersThatHaveItsOperationWhateverComesBefore)
+{
+    auto &mcu = board.attach<I2cMcu>(kBus, I2cMcu::kAddress);
+    mcu.answers[1] = hex("00 19");
+    describe({onI2c(1)});
+    ZEL_HeatCfg driverless = heater(kOtherPin), disk = heater();
+    driverless.type = 0;
+    driverless.disableSetStatus = 0;
+    disk.gpio.tempPort = kNoPort;
+    disk.gpio.diskGpio = kPowerPin;
+    disk.capBits = kDisk;
+    load(
+        {{.type = 3, .upperTemp = 30, .floorTemp = 25, .mcuChannel = 0x103, .disableSetStatus = 1, .capBits = kHousing},
+         driverless,
+         disk});
+    const Device heat("zelHeat");
+
+    EXPECT_EQ(heat.query(kAutoCap, words({7, 0xEE})), words({7, kDisk}));
+    EXPECT_EQ(heat.send(kCurTemp, HeatCurTempParam{kDisk | kHousing, -20, 0}), 0);
+    board.callInternal("ZEL_heatSetStatus", 0);
+    EXPECT_TRUE(levelAt(20)) << "the GPIO heater regulates by the temperature that the command gave it";
+    EXPECT_EQ(heat.send(kDiskPower, HeatManuSetParam{1}), 0);
+    EXPECT_TRUE(board.pin(kPowerPin).level());
+
+    mcu.port().clear();
+    EXPECT_EQ(heat.send(kSet, 0), 0);
+    EXPECT_FALSE(board.pin(kPin).level());
+    EXPECT_THAT(mcu.port().writes(), testing::Contains(hex("5a 00 02 03 03 62 aa")));
+
+    EXPECT_EQ(heat.send(kSet, 1), 0);
+    board.callInternal("ZEL_heatSetStatus", 1);
+    EXPECT_FALSE(board.pin(kPin).level());
+}
+
 using Fan = PanelTest;
 
 TEST_F(Fan, StartsInStateOneAndIsFoundByItsPortId)

@@ -38,26 +38,6 @@ private:
 
 using Job = Shared<ProbeJob>;
 
-// This thread runs at a real-time priority while the object lives.
-class RealTime {
-public:
-    explicit RealTime(int priority) : policy(sched_getscheduler(0))
-    {
-        sched_getparam(0, &before);
-        const sched_param wanted{.sched_priority = priority};
-        if (sched_setscheduler(0, SCHED_FIFO, &wanted) != 0) {
-            throw std::runtime_error("no real-time priority " + std::to_string(priority));
-        }
-    }
-    ~RealTime() { sched_setscheduler(0, policy, &before); }
-    RealTime(const RealTime &) = delete;
-    RealTime &operator=(const RealTime &) = delete;
-
-private:
-    const int policy;
-    sched_param before{};
-};
-
 class JoqTest : public BoardTest {
 protected:
     JoqTest() { board.provide("joq_probe"); }

@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/rig/board.h"   // loading, configuration, attaching models
-#include "tests/rig/bus.h"     // traffic and faults of a bus device
-#include "tests/rig/bytes.h"   // Bytes, hex("01 02"), le32()...
-#include "tests/rig/clock.h"   // now(), sleep(), waitUntil(), Lock
-#include "tests/rig/files.h"   // Device, proc files, plain files
-#include "tests/rig/kernel.h"  // arguments of kernel calls, stand-ins
-#include "tests/rig/model.h"   // base classes of chip models
-#include "tests/rig/soc.h"     // pins, PWM, ADC, watchdog
+#include "tests/rig/board.h"     // loading, configuration, attaching models
+#include "tests/rig/bus.h"       // traffic and faults of a bus device
+#include "tests/rig/bytes.h"     // Bytes, hex("01 02"), le32()...
+#include "tests/rig/clock.h"     // now(), sleep(), waitUntil(), Lock
+#include "tests/rig/files.h"     // Device, proc files, plain files
+#include "tests/rig/kernel.h"    // arguments of kernel calls, stand-ins
+#include "tests/rig/model.h"     // base classes of chip models
+#include "tests/rig/priority.h"  // real-time threads of the test, a second user
+#include "tests/rig/soc.h"       // pins, PWM, ADC, watchdog
 
 namespace rig {
 
