@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/rig/module_file.h"
 #include "tests/rig/rig.h"
 #include "tests/rig/tolerated_steps.h"
 
@@ -65,8 +66,8 @@ struct Start {
     const char *device;              // or null
     const char *proc;                // or null
     std::vector<std::string> fatal;  // each fails the start
-    // The start still succeeds, and its device is there: each is a line that kLoggedSteps gives for the function that
-    // made the failed call, and each is seen.
+    // The start still succeeds, and its device is there: each is a line that kLoggedSteps gives for a step on the
+    // failed call's stack, and each is seen.
     std::vector<std::string> tolerated;
     // What else must hold after each start, whether it succeeded or not.
     std::function<void(bool started)> check = {};
@@ -111,9 +112,28 @@ inline std::string lackingKind(const std::map<std::string, int> &whole)
     return kinds;
 }
 
+// The functions of zel.ko on the stack of the call that failed last, innermost first.
+inline std::vector<std::string> failedCallers(Board &board)
+{
+    const std::optional<TracedCall> failed = board.failedCall();
+    return failed ? failed->callers : std::vector<std::string>{};
+}
+
+// Whether a call that the board traced before the last failure had the function on its stack.
+inline bool reachedBefore(Board &board, std::string_view function)
+{
+    const std::string log = board.log();
+    const std::string_view before = std::string_view(log).substr(0, log.size() - afterLastFailure(log).size());
+    return std::ranges::any_of(tracedCalls(before, [](Address address) { return functionAt("zel", address); }),
+                               [function](const TracedCall &call) {
+                                   return call.kind != TracedCall::Notice &&
+                                          std::ranges::find(call.callers, function) != call.callers.end();
+                               });
+}
+
 // Each allocation and handle of a start fails in turn, with the driver loaded. A start that fails logs why and leaves
 // nothing, and none fails for a step that it may do without. One that goes on logs a line that kLoggedSteps gives for
-// the function that made the failed call, unless that step is silent by design (kSilentSteps); each of the start's
+// a step on the failed call's stack, unless that step is silent by design (kSilentSteps); each of the start's
 // tolerated lines is such a line, and is seen.
 inline void sweepStart(Board &board, const Start &start)
 {
@@ -137,6 +157,8 @@ inline void sweepStart(Board &board, const Start &start)
     // So does a chip's start that went before the class's.
     const bool keeps = start.keepsWhatItMade || std::string_view(start.init).find(' ') != std::string_view::npos;
     std::set<std::string> seen;
+    // Traced, so that a row for one chip can tell which chip's start ran.
+    board.traceCalls();
     const auto ended = failEachAllocation(
         board,
         [&] {
@@ -172,10 +194,19 @@ inline void sweepStart(Board &board, const Start &start)
                         << "the proc file went with a step of another kind: " << lacking;
                 }
                 // It went past the step that failed: by design without a word, or with a line that the table of
-                // steps logged and gone past gives for the function that made the failed call.
+                // steps logged and gone past gives for a step on the failed call's stack.
                 const std::string site = board.failedSite().value_or("no function of zel.ko");
+                const std::vector<std::string> callers = failedCallers(board);
+                const auto reached = [&board, &start](std::string_view function) {
+                    std::istringstream names{std::string(start.init)};
+                    for (std::string name; names >> name;) {
+                        if (name == function)
+                            return true;
+                    }
+                    return reachedBefore(board, function);
+                };
                 if (!tolerated.empty()) {
-                    EXPECT_TRUE(isLoggedAndGonePast(site, std::array{std::string_view(tolerated)}))
+                    EXPECT_TRUE(loggedAndGonePast(callers, std::array{std::string_view(tolerated)}, reached))
                         << "the start logged \"" << tolerated << "\" for a failure in " << site
                         << ", which no row of kLoggedSteps gives";
                 }
@@ -184,7 +215,7 @@ inline void sweepStart(Board &board, const Start &start)
                         << "the start did without a " << (lacking.empty() ? "passing allocation" : lacking) << " in "
                         << site << " and said nothing";
                 } else {
-                    EXPECT_TRUE(isLoggedAndGonePast(site, news))
+                    EXPECT_TRUE(loggedAndGonePast(callers, news, reached))
                         << "the start went on after a failure in " << site << " with lines that no row of "
                         << "kLoggedSteps gives for it: " << *news.begin();
                 }
@@ -198,6 +229,7 @@ inline void sweepStart(Board &board, const Start &start)
             EXPECT_EQ(Board::resources(), idle);
             return run.nth < 100;
         });
+    board.traceCalls(false);
     EXPECT_EQ(ended, 0) << "the start still made allocations after the last one failed";
     EXPECT_TRUE(!ended || !start.device || Device::exists(start.device));
     for (const auto *lines : {&start.fatal, &start.tolerated}) {

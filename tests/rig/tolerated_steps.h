@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace rig {
@@ -31,137 +33,202 @@ inline constexpr SilentStep kSilentSteps[] = {
 
 // The steps whose failure the driver logs and then goes past, as it should: the class starts all the same. Any other
 // failure that a class logs must fail its start with the class's own error.
+//
+// A row is keyed by the step: the function of the class whose failure it is, as the failed call's stack shows it,
+// never a helper that logs its own line on every failure, as a register write does. So a helper's line counts only
+// where the failure went through the step that gives it. A step that chips share names the chip's start after it,
+// innermost first ("step < start"), or, where no function of the chip's own is on that stack, the chip's start and
+// functions that only that chip's start calls before the step (`chip`): a class's start table knows its start, and a
+// traced load the calls before the failure.
+//
+// A row also says what the start does next. One that ends returns 0 there, and none of the places that its class
+// reached later in a clean load is reached. One that goes on reaches all of them but those that depend on the failed
+// step: a later place depends on it where its stack holds a function that the failure returned through on its way to
+// the class's start (the rest of a chip's open, say), or one that the row skips.
+enum class Then { GoesOn, Ends };
+using enum Then;
+
 struct LoggedStep {
-    std::string_view function;  // the function of zel.ko that made the failed call; a row for each line it may log
-    std::string_view line;      // a part of the line that the class logs for it
+    std::string_view step;  // the functions on the failed call's stack, innermost first, with " < " between them
+    std::string_view line;  // a part of the line that the class logs for it
+    Then then;
     std::string_view why;
+    std::string_view skips = {};  // the later steps that need the failed one, by function, with spaces between them
+    std::string_view chip = {};   // functions of the one chip that the row is for, its start among them
 };
 
 // clang-format off
 inline constexpr LoggedStep kLoggedSteps[] = {
     // The entry and the configuration.
-    {"ZEL_initBootParameter", "get boot para from file failed", "the boot parameters stay at their defaults"},
-    {"ZEL_drvInit", "JOQ_kProcCreate error", "without the proc root the load goes on; the classes' proc files fail"},
-    {"HWID_vinCfgInit", "JOQ_memCalloc error", "the video-in descriptors are freed and the video-out set-up still runs"},
-    {"ZEL_binSenDrvInfoInit", "alloc pSenDrvInfo failed!", "a sensor file that cannot be loaded leaves its record to the "
+    {"ZEL_initBootParameter", "get boot para from file failed", Ends, "the boot parameters stay zero, and the "
+                                                                             "file is read no further"},
+    {"ZEL_drvInit", "JOQ_kProcCreate error", GoesOn, "without the proc root the load goes on; the classes' proc files fail"},
+    {"HWID_vinCfgInit", "JOQ_memCalloc error", GoesOn, "the video-in descriptors are freed and the video-out set-up still runs"},
+    {"ZEL_binSenDrvInfoInit", "alloc pSenDrvInfo failed!", GoesOn, "a sensor file that cannot be loaded leaves its record to the "
                                                             "compiled tables"},
-    {"ZEL_binSenDrvExtInfoInit", "alloc pSenDrvInfo failed!", "the same, for the extended sensor file"},
-    {"ZEL_binSenDrvInfoLoad", "ZEL_binLoadSensorInfo failed!", "the same, for a sensor list that cannot be held"},
-    {"ZEL_vencRegisterMajor", "creat vencmem failed !", "the misc device starts without the encoder's memory device"},
-    {"ZEL_vencCreateClass", "creat vencmem failed !", "the same"},
-    {"ZEL_vencCreateNode", "creat vencmem failed !", "the same"},
-    {"ZEL_cmemInit", "Create Battary dev failed !", "the memory device is only logged; the start gives 0"},
+    {"ZEL_binSenDrvExtInfoInit", "alloc pSenDrvInfo failed!", GoesOn, "the same, for the extended sensor file"},
+    {"ZEL_binSenDrvInfoLoad", "ZEL_binLoadSensorInfo failed!", GoesOn, "the same, for a sensor list that cannot be held"},
+    {"ZEL_vencRegisterMajor", "creat vencmem failed !", GoesOn, "the misc device starts without the encoder's memory device"},
+    {"ZEL_vencCreateClass", "creat vencmem failed !", GoesOn, "the same"},
+    {"ZEL_vencCreateNode", "creat vencmem failed !", GoesOn, "the same"},
+    {"ZEL_cmemInit", "Create Battary dev failed !", GoesOn, "the memory device is only logged; the start gives 0"},
     // Proc files, whose failure only the start logs.
-    {"RTC_procInit", "JOQ_kProcAddFile error", "the clock runs without its proc file"},
-    {"ZEL_heatInit", "JOQ_kProcAddFile error", "the heaters run without their proc file"},
-    {"ZEL_SVACInit", "JOQ_kProcAddFile error", "the coprocessor's pins are kept without their proc file"},
-    {"addFlashProcFile", "JOQ_kProcAddFile error", "the flash is probed and kept without its proc file"},
-    {"FpgaProcFile::add", "Fpgarw proc init fail", "the FPGA is reached without its proc file"},
-    {"ZEL_wdtInit", "JOQ_kProcAddFile error", "the watchdog runs without its proc file, which is only warned of"},
-    {"bridge::start", "Fail to I2C2UART_procInit!", "the SC16IS752's channels run without the proc file; the "
-                                                    "WK2168's start fails without it"},
-    {"ZEL_ledExInit", "Failed to create proc entry aud", "the extended LEDs run without their proc file"},
-    {"ZEL_gt25c64Init", "JOQ_kProcAddFile error", "the EEPROMs are kept without their proc file"},
-    {"ZEL_beepInit", "JOQ_kProcAddFile error", "the buzzer runs without its proc file"},
-    {"ZEL_doorInit", "JOQ_kProcAddFile error", "the door locks are kept without their proc file"},
-    {"ZEL_volInit", "JOQ_kProcAddFile error", "the supply is measured without its proc file"},
-    {"ZEL_keyInit", "JOQ_kProcAddFile error", "the keys are polled without their proc file"},
-    {"ZEL_adcInit", "JOQ_kProcAddFile error", "the ADC runs without its proc file"},
-    {"ZEL_smartIrInit", "JOQ_kProcAddFile error", "the IR lamps run without their proc file"},
-    {"ZEL_tempInit", "JOQ_kProcCreate failed!", "the temperature class runs without its proc directory and file"},
-    {"ZEL_tempInit", "JOQ_kProcAddFile failed!", "the same"},
-    {"ZEL_compassInit", "JOQ_kProcCreate failed!", "the compass runs without its proc directory and file"},
-    {"ZEL_compassInit", "JOQ_kProcAddFile failed!", "the same"},
-    {"ZEL_ircutInit", "JOQ_kProcAddFile error", "the IR-cut filter runs without its proc file"},
-    {"startClass", "JOQ_kProcAddFile error", "the iris runs without its proc file"},
-    {"ZEL_tavroInit", "Fail to init I2C", "the step that makes the proc file, the chip's I2C device and its buffers "
+    {"RTC_procInit", "JOQ_kProcAddFile error", GoesOn, "the clock runs without its proc file"},
+    {"ZEL_heatInit", "JOQ_kProcAddFile error", GoesOn, "the heaters run without their proc file"},
+    {"ZEL_SVACInit", "JOQ_kProcAddFile error", GoesOn, "the coprocessor's pins are kept without their proc file"},
+    {"addFlashProcFile", "JOQ_kProcAddFile error", GoesOn, "the flash is probed and kept without its proc file"},
+    {"FpgaProcFile::add", "Fpgarw proc init fail", GoesOn, "the FPGA is reached without its proc file"},
+    {"ZEL_wdtInit", "JOQ_kProcAddFile error", GoesOn, "the watchdog runs without its proc file, which is only warned of"},
+    {"bridge::start", "Fail to I2C2UART_procInit!", GoesOn, "the SC16IS752's channels run without the proc file, "
+                                                            "where the WK2168's start fails",
+     {}, "ZEL_i2c2uartInit bridge::sc16is752::I2C2UART_setTermios"},
+    {"ZEL_ledExInit", "Failed to create proc entry aud", GoesOn, "the extended LEDs run without their proc file"},
+    {"ZEL_gt25c64Init", "JOQ_kProcAddFile error", GoesOn, "the EEPROMs are kept without their proc file"},
+    {"ZEL_beepInit", "JOQ_kProcAddFile error", GoesOn, "the buzzer runs without its proc file"},
+    {"ZEL_doorInit", "JOQ_kProcAddFile error", GoesOn, "the door locks are kept without their proc file"},
+    {"ZEL_volInit", "JOQ_kProcAddFile error", GoesOn, "the supply is measured without its proc file"},
+    {"ZEL_keyInit", "JOQ_kProcAddFile error", GoesOn, "the keys are polled without their proc file"},
+    {"ZEL_adcInit", "JOQ_kProcAddFile error", GoesOn, "the ADC runs without its proc file"},
+    {"ZEL_smartIrInit", "JOQ_kProcAddFile error", GoesOn, "the IR lamps run without their proc file"},
+    {"ZEL_tempInit", "JOQ_kProcCreate failed!", GoesOn, "the temperature class runs without its proc directory and file"},
+    {"ZEL_tempInit", "JOQ_kProcAddFile failed!", GoesOn, "the same"},
+    {"ZEL_compassInit", "JOQ_kProcCreate failed!", GoesOn, "the compass runs without its proc directory and file"},
+    {"ZEL_compassInit", "JOQ_kProcAddFile failed!", GoesOn, "the same"},
+    {"ZEL_ircutInit", "JOQ_kProcAddFile error", GoesOn, "the IR-cut filter runs without its proc file"},
+    {"startClass", "JOQ_kProcAddFile error", GoesOn, "the iris runs without its proc file"},
+    {"ZEL_tavroInit", "Fail to init I2C", GoesOn, "the step that makes the proc file, the chip's I2C device and its buffers "
                                          "undoes only itself, and the Init goes on"},
-    {"ZEL_tavroInit", "JOQ_kProcAddFile error", "the same"},
-    {"ZEL_nau8822lInit", "Failed to create proc entry aud", "the codec device runs without its proc file"},
-    {"ZEL_mcuInit", "Create MCU proc failed !", "the microcontroller runs without its proc file"},
-    {"ZEL_fingerInit", "Create FINGER proc failed!", "the fingerprint module runs without its proc file"},
-    {"ZEL_rfcardInit", "JOQ_kProcAddFile error", "the RFID reader runs without its proc file"},
+    {"ZEL_tavroInit", "JOQ_kProcAddFile error", GoesOn, "the same"},
+    {"ZEL_nau8822lInit", "Failed to create proc entry aud", GoesOn, "the codec device runs without its proc file"},
+    {"ZEL_mcuInit", "Create MCU proc failed !", GoesOn, "the microcontroller runs without its proc file"},
+    {"ZEL_fingerInit", "Create FINGER proc failed!", GoesOn, "the fingerprint module runs without its proc file"},
+    {"ZEL_rfcardInit", "JOQ_kProcAddFile error", GoesOn, "the RFID reader runs without its proc file"},
     // A chip or a part that the class does without.
-    {"RX8010_open", "Can't get the rtc", "no clock chip answered; the class starts without one"},
-    {"RX8010_readRtc", "Can't get the rtc", "the same"},
-    {"ZEL_sramCreate", "Can't get the rtc", "the chip's check fails without its SRAM file; the class starts without "
+    {"RX8010_open", "Can't get the rtc", GoesOn, "no clock chip answered; the class starts without one"},
+    {"RX8010_readRtc", "Can't get the rtc", GoesOn, "the same"},
+    {"ZEL_sramCreate", "Can't get the rtc", GoesOn, "the chip's check fails without its SRAM file; the class starts without "
                                             "a chip"},
-    {"SramMirror::join", "Can't get the rtc", "the same"},
-    {"SRAM_writeFile", "Can't get the rtc", "the same"},
-    {"openOrCreate", "Can't get the rtc", "the same"},
-    {"AK09915C_open", "Open compass failed !", "a compass that cannot be opened is left out"},
-    {"IST8308_open", "Open compass failed !", "the same"},
-    {"connect", "Open temperature failed !", "a temperature sensor that cannot be opened is left out"},
-    {"tmp75::open", "Open temperature failed !", "the same"},
-    {"FT5X0X_init", "init Fail", "a touch controller that cannot be started is left out, and the next is started"},
-    {"TOUCHPANEL_chipInit", "Fail to init touchpanelObj", "the same, for its input device"},
-    {"TOUCHPANEL_chipInit", "Fail to create Touchpanel kWorkque!", "the same, for its work queue"},
-    {"TOUCHPANEL_chipInit", "Create spinlock error !", "the same, for its lock"},
-    {"TOUCHPANEL_chipInit", "Fail to create touchpanel ft5x0x check thread!", "the same, for its state check"},
-    {"ZEL_inputRegister", "Fail to init touchpanelObj", "the same, for its input device's registration"},
-    {"FT5X0X_enable", "enable Fail", "the same, for its interrupt and its mode"},
-    {"KEYGPIO_open", "OpKeyOpen this KeyItem failed !", "a key that cannot be opened is left out"},
-    {"ADC_ldrCreate", "OpCreate failed!", "a light sensor that cannot be created is left out"},
-    {"TEMP_heatCreate", "heat OpCreate failed!", "a heater that cannot be created stays without its driver"},
-    {"COIL_setTrigerCfg", "Fail to request irq for Gpio", "the coil's start sets each pin's trigger and goes on; a "
+    {"SramMirror::join", "Can't get the rtc", GoesOn, "the same"},
+    {"SRAM_writeFile", "Can't get the rtc", GoesOn, "the same"},
+    {"openOrCreate", "Can't get the rtc", GoesOn, "the same"},
+    {"AK09915C_open", "Open compass failed !", GoesOn, "a compass that cannot be opened is left out"},
+    {"IST8308_open", "Open compass failed !", GoesOn, "the same"},
+    {"connect", "Open temperature failed !", GoesOn, "a temperature sensor that cannot be opened is left out"},
+    {"tmp75::open", "Open temperature failed !", GoesOn, "the same"},
+    {"FT5X0X_init", "init Fail", GoesOn, "a touch controller that cannot be started is left out, and the next is started"},
+    {"TOUCHPANEL_chipInit", "Fail to init touchpanelObj", GoesOn, "the same, for its input device"},
+    {"TOUCHPANEL_chipInit", "Fail to create Touchpanel kWorkque!", GoesOn, "the same, for its work queue"},
+    {"TOUCHPANEL_chipInit", "Create spinlock error !", GoesOn, "the same, for its lock"},
+    {"TOUCHPANEL_chipInit", "Fail to create touchpanel ft5x0x check thread!", GoesOn, "the same, for its state check"},
+    {"ZEL_inputRegister", "Fail to init touchpanelObj", GoesOn, "the same, for its input device's registration"},
+    {"FT5X0X_enable", "enable Fail", GoesOn, "the same, for its interrupt and its mode"},
+    {"KEYGPIO_open", "OpKeyOpen this KeyItem failed !", GoesOn, "a key that cannot be opened is left out"},
+    {"ADC_ldrCreate", "OpCreate failed!", GoesOn, "a light sensor that cannot be created is left out"},
+    {"TEMP_heatCreate", "heat OpCreate failed!", GoesOn, "a heater that cannot be created stays without its driver"},
+    {"COIL_setTrigerCfg", "Fail to request irq for Gpio", GoesOn, "the coil's start sets each pin's trigger and goes on; a "
                                                          "later configuration sets it again"},
-    {"SerialReader::init", "VEM_pinmuxGetPin failed !", "no failure of the reader's pin multiplexing stops its start"},
-    {"SerialReader::init", "VEM_pinmuxSetVal !", "the same"},
-    {"ZEL_SWInit", "VEM_gpioRegInt failed!", "the switch's pin failures are logged and its start goes on"},
-    {"ZEL_SWInit", "Fail to init I2C", "the switch starts without the SFP module's I2C devices, at either address"},
-    {"ZEL_SWInit", "JOQ_thrCreate ZEL_SwitchPthread failed!", "the switch starts without its polling thread"},
-    {"MLX9064X_readI2C", "Fail to set resolution!", "the array stays at its resolution, and its open goes on"},
-    {"MLX9064X_readI2C", "Fail to read 240a", "the array's identity is read again, up to five times"},
-    {"MLX9064X_writeI2C", "Fail to set resolution!", "the same"},
-    {"MLX9064X_readI2C", "Fail to set RefreshRate!", "the array stays at its refresh rate, and its open goes on"},
-    {"MLX9064X_writeI2C", "Fail to set RefreshRate!", "the same"},
+    {"SerialReader::init", "VEM_pinmuxGetPin failed !", GoesOn, "no failure of the reader's pin multiplexing stops its start"},
+    {"SerialReader::init", "VEM_pinmuxSetVal !", GoesOn, "the same"},
+    {"ZEL_SWInit", "VEM_gpioRegInt failed!", GoesOn, "the switch's pin failures are logged and its start goes on"},
+    {"ZEL_SWInit", "Fail to init I2C", GoesOn, "the switch starts without the SFP module's I2C devices, at either address"},
+    {"ZEL_SWInit", "JOQ_thrCreate ZEL_SwitchPthread failed!", GoesOn, "the switch starts without its polling thread"},
+    {"MLX9064X_readI2C", "Fail to set resolution!", GoesOn, "the array stays at its resolution, and its open goes on"},
+    {"MLX9064X_readI2C", "Fail to read 240a", GoesOn, "the array's identity is read again, up to five times"},
+    {"MLX9064X_writeI2C", "Fail to set resolution!", GoesOn, "the same"},
+    {"MLX9064X_readI2C", "Fail to set RefreshRate!", GoesOn, "the array stays at its refresh rate, and its open goes on"},
+    {"MLX9064X_writeI2C", "Fail to set RefreshRate!", GoesOn, "the same"},
     // Threads and helpers that are only logged.
-    {"ZEL_rebootInit", "Reboot wdt Create spinlock error !", "the reboot's lock and mutex are only logged"},
-    {"ZEL_keyInit", "Fail to create led check thread!", "the keys' wait object is only logged"},
-    {"ZEL_keyInit", "Fail to JOQ_queCreate!", "the same for the keys' queue, which is deleted with the wait object"},
-    {"ZEL_keyInit", "JOQ_mutexCreate failed !", "the same for the keys' mutex; the start gives 0 in every case"},
-    {"ZEL_wifiInit", "wifi thread create failed!", "the Wi-Fi module is left unpowered"},
-    {"ZEL_3gInit", "3g thread create failed!", "the modem is left unpowered; the start gives 0"},
-    {"ZEL_spiFlashInit", "spi device create error!", "without its device the flash is not probed; the start gives 0"},
+    {"ZEL_rebootInit", "Reboot wdt Create spinlock error !", GoesOn, "the reboot's lock and mutex are only logged"},
+    {"ZEL_keyInit", "Fail to create led check thread!", Ends, "without the keys' wait object the start deletes what it "
+                                                              "made and gives 0, with no key opened"},
+    {"ZEL_keyInit", "Fail to JOQ_queCreate!", Ends, "the same for the keys' queue"},
+    {"ZEL_keyInit", "JOQ_mutexCreate failed !", Ends, "the same for the keys' mutex"},
+    {"ZEL_wifiInit", "wifi thread create failed!", GoesOn, "the Wi-Fi module is left unpowered"},
+    {"ZEL_3gInit", "3g thread create failed!", Ends, "the modem is left unpowered; the start gives 0 without "
+                                                           "its start-up thread"},
+    {"ZEL_spiFlashInit", "spi device create error!", GoesOn, "without its device the flash is not probed; the start gives 0"},
     // Transfers that the class retries, logs or does without.
-    {"bridge::Access::read", "read IIR reg fail !", "the bridge's service of that channel ends until the next interrupt"},
-    {"bridge::Access::write", "clear read FIFO fail !", "a FIFO that cannot be cleared is logged and not reported"},
-    {"bridge::Access::write", "clear write FIFO fail !", "the same"},
-    {"QeSpiLink::MCUSPIQE_rawWrite", "GetSoftwareVer failed !", "the microcontroller's version stays unknown"},
-    {"QeSpiLink::clockIn", "Fail to read!", "the data thread stores nothing and reads again"},
-    {"McuI2cLink::exchange", "send cmd 47 fail", "the reset status of the DSP is only logged"},
-    {"McuI2cLink::exchange", "mcu feed wdt err!", "the keep-alive counts the failure, and gives up after the fourth"},
-    {"readByte", "Fail to read", "the touch controller's state check fails, and the class resets the chip"},
-    {"ImuSampler::readAxes", "Fail to read", "the sampler drops that sample and takes the next"},
-    {"nau8822l::Port::write", "Failed to configure reg", "a register of the codec's reset or of its first table that "
-                                                         "cannot be written is logged; the fifth such failure ends the "
-                                                         "open"},
-    {"nau8822l::Port::write", "Failed to write reg", "the same, for the first table, where the step's own line is "
-                                                     "information and only the write's failure is an error"},
-    {"nau8822l::Port::write", "NAU8822L_setFormat fail", "the codec's format and volume are only warned of"},
-    {"nau8822l::Port::write", "NAU8822L_setVolume fail", "the same"},
-    {"nau8822l::Port::write", "Failed to set mic cap volume!", "starting playback applies the remembered input volume, "
-                                                               "and plays even when that fails"},
-    {"nau8822l::Port::write", "Failed to set mic cap volume1!", "the same, for the second channel's gain"},
-    {"nau8822l::Port::write", "fail to set MIC in chanl1", "the codec's open goes past an input that cannot be "
-                                                            "routed"},
-    {"nau8822l::Port::read", "NAU8822L_setFormat fail", "the same"},
-    {"nau8822l::Port::read", "NAU8822L_setVolume fail", "the same"},
-    {"GT25_protectCtl", "Fail to VEM_spiTransfer", "the EEPROM's write protection is only logged"},
-    {"Tw88xxRegisters::MCUI2C_TW8825RegWrite", "VEM_i2cTransfer addr=", "a register write is checked and tried again"},
-    {"Tw88xxRegisters::MCUI2C_TW8825RegRead", "VEM_i2cTransfer failed, addr=", "the same, for the read that checks it"},
+    {"bridge::Access::read", "read IIR reg fail !", GoesOn, "the bridge's service of that channel ends until the next interrupt"},
+    {"bridge::Access::write", "clear read FIFO fail !", GoesOn, "a FIFO that cannot be cleared is logged and not reported"},
+    {"bridge::Access::write", "clear write FIFO fail !", GoesOn, "the same"},
+    {"QeSpiLink::MCUSPIQE_rawWrite", "GetSoftwareVer failed !", GoesOn, "the microcontroller's version stays unknown"},
+    {"QeSpiLink::clockIn", "Fail to read!", GoesOn, "the data thread stores nothing and reads again"},
+    {"McuI2cLink::exchange", "send cmd 47 fail", GoesOn, "the reset status of the DSP is only logged"},
+    {"McuI2cLink::exchange", "mcu feed wdt err!", GoesOn, "the keep-alive counts the failure, and gives up after the fourth"},
+    {"FT5X0X_statecheck", "Fail to read", GoesOn, "the touch controller's state check fails, and the class resets "
+                                                  "the chip"},
+    {"FT5X0X_reset", "Fail to read", GoesOn, "the reset reads the chip's mode again, up to three times"},
+    {"ImuSampler::readAxes", "Fail to read", GoesOn, "the sampler drops that sample and takes the next"},
+    {"nau8822l::NAU8822L_open", "Failed to configure reg", GoesOn, "a register of the codec's reset that cannot be written is "
+                                                         "logged, and the table after it sets every register"},
+    {"nau8822l::NAU8822L_open", "Failed to write reg", GoesOn, "a register of the codec's first table that cannot be written is "
+                                                     "logged by the write alone, as the table's own line is "
+                                                     "information; the fifth such failure ends the open"},
+    {"nau8822l::NAU8822L_open", "fail to set MIC in chanl1", GoesOn, "the codec's open goes past an input that cannot be routed"},
+    {"nau8822l::NAU8822L_setFormat", "NAU8822L_setFormat fail", GoesOn, "the codec's format and volume are only warned of"},
+    {"nau8822l::NAU8822L_setInVol < ZEL_nau8822lInit", "NAU8822L_setVolume fail", GoesOn, "the same"},
+    {"nau8822l::NAU8822L_setOutVol < ZEL_nau8822lInit", "NAU8822L_setVolume fail", GoesOn, "the same"},
+    {"nau8822l::NAU8822L_setInVol < nau8822l::NAU8822L_startCodec", "Failed to set mic cap volume!", GoesOn, "starting playback applies "
+                                                                                        "the remembered input volume, "
+                                                                                        "and plays even when that "
+                                                                                        "fails"},
+    {"nau8822l::NAU8822L_setInVol < nau8822l::NAU8822L_startCodec", "Failed to set mic cap volume1!", GoesOn, "the same, for the second "
+                                                                                         "channel's gain"},
+    {"GT25_protectCtl", "Fail to VEM_spiTransfer", GoesOn, "the EEPROM's write protection is only logged"},
+    {"Tw88xxMailbox::fetchReply", "VEM_i2cTransfer addr=", GoesOn, "a reply that cannot be fetched is lost, and the "
+                                                                    "request that waits for it fails with its own "
+                                                                    "error"},
+    {"Tw88xxMailbox::fetchReply", "VEM_i2cTransfer failed, addr=", GoesOn, "the same"},
+    {"Tw88xxRegisters::MCUI2C_TW8825RegWriteAndCheck", "VEM_i2cTransfer addr=", GoesOn, "a register write is checked "
+                                                                                       "and tried again"},
+    {"Tw88xxRegisters::MCUI2C_TW8825RegWriteAndCheck", "VEM_i2cTransfer failed, addr=", GoesOn, "the same, for the "
+                                                                                               "read that checks it"},
 };
 // clang-format on
 
-// Whether a failure where `function` made the call may be logged by one of these lines and gone past.
-template <class Lines>
-bool isLoggedAndGonePast(std::string_view function, const Lines &lines)
+// Whether a stack, innermost first, holds the functions of a row's step in their order.
+template <class Callers>
+bool holdsStep(const Callers &callers, std::string_view step)
 {
-    return std::ranges::any_of(kLoggedSteps, [&](const LoggedStep &step) {
-        return step.function == function && std::ranges::any_of(lines, [&step](std::string_view line) {
-                   return line.find(step.line) != std::string_view::npos;
-               });
+    auto caller = std::ranges::begin(callers);
+    for (size_t from = 0; from <= step.size();) {
+        const size_t to = std::min(step.find(" < ", from), step.size());
+        const std::string_view function = step.substr(from, to - from);
+        caller = std::ranges::find_if(caller, std::ranges::end(callers),
+                                      [function](std::string_view name) { return name == function; });
+        if (caller == std::ranges::end(callers))
+            return false;
+        ++caller;
+        from = to + 3;
+    }
+    return true;
+}
+
+// Whether the start had called one of these functions, with spaces between them.
+template <class Reached>
+bool reachedAny(std::string_view functions, const Reached &reached)
+{
+    for (size_t from = 0; from < functions.size();) {
+        const size_t to = std::min(functions.find(' ', from), functions.size());
+        if (reached(functions.substr(from, to - from)))
+            return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+// The row that lets a failure whose call had these callers be logged by one of these lines and gone past; null if none
+// does. `reached` tells whether the start had called a function before the failure.
+template <class Callers, class Lines, class Reached>
+const LoggedStep *loggedAndGonePast(const Callers &callers, const Lines &lines, const Reached &reached,
+                                    std::span<const LoggedStep> rows = kLoggedSteps)
+{
+    const auto row = std::ranges::find_if(rows, [&](const LoggedStep &step) {
+        return holdsStep(callers, step.step) && (step.chip.empty() || reachedAny(step.chip, reached)) &&
+               std::ranges::any_of(
+                   lines, [&step](std::string_view line) { return line.find(step.line) != std::string_view::npos; });
     });
+    return row == rows.end() ? nullptr : &*row;
 }
 
 // Whether a failure where `function` made the call may pass without a word. A row with a kind covers only the failed

@@ -12,7 +12,6 @@
 
 namespace sweep {
 
-using rig::isLoggedAndGonePast;
 using rig::isSilentByDesign;
 
 namespace {
@@ -129,12 +128,130 @@ bool isInAWrapper(const std::string &site)
            std::ranges::find(kEntries, site) == kEntries.end();
 }
 
+namespace {
+
+// The functions of a stack, innermost first, as a line.
+std::string stackOf(const TracedCall &call)
+{
+    std::string text;
+    for (const std::string &caller : call.callers) {
+        text += (text.empty() ? "" : " < ") + caller;
+    }
+    return text.empty() ? "no function of zel.ko" : text;
+}
+
+// The places that the class reached in these calls, of every kind.
+std::set<std::string> placesOfClass(std::span<const TracedCall> calls, const std::string &theClass)
+{
+    std::set<std::string> places;
+    for (const TracedCall &call : calls) {
+        if (call.kind != TracedCall::Notice && classOf(call.callers) == theClass) {
+            places.insert(placeOf(call));
+        }
+    }
+    return places;
+}
+
+// Where the failing run's last call of the class up to the failure comes in the clean run: the call of the same place
+// whose number among the calls of its kind is nearest. Past it come the class's later calls; all of them where the
+// class had made no call before it failed.
+size_t laterCallsOf(const Course &course, const std::string &theClass)
+{
+    const auto last = std::ranges::find_if(
+        course.untilFailure.rbegin(), course.untilFailure.rend(), [&theClass](const TracedCall &call) {
+            return call.kind != TracedCall::Notice && classOf(call.callers) == theClass;
+        });
+    if (last == course.untilFailure.rend()) {
+        return 0;
+    }
+    const Fault fault = faultOf(last->kind);
+    const auto number = std::ranges::count_if(last, course.untilFailure.rend(), [fault](const TracedCall &call) {
+        return call.kind != TracedCall::Notice && faultOf(call.kind) == fault;
+    });
+    const std::string place = placeOf(*last);
+    std::optional<size_t> nearest;
+    u64 distance = 0;
+    for (size_t index = 0, counted = 0; index < course.clean.size(); ++index) {
+        const TracedCall &call = course.clean[index];
+        if (call.kind == TracedCall::Notice || faultOf(call.kind) != fault) {
+            continue;
+        }
+        ++counted;
+        const u64 apart = counted > static_cast<size_t>(number) ? counted - number : number - counted;
+        if (placeOf(call) == place && (!nearest || apart < distance)) {
+            nearest = index;
+            distance = apart;
+        }
+    }
+    return nearest ? *nearest + 1 : course.clean.size();
+}
+
+// Whether the class's start did next what the row of the step that it went past says: none of its later places after
+// one that ends the start, all that do not depend on the failed step after one that goes on. A later place depends on
+// it where its stack holds a function that the failure returned through before it reached the class's start, or one
+// that the row skips. Only a start on the loading thread is judged so, since a thread of the class reaches its places
+// in its own time.
+std::optional<std::string> courseProblem(const rig::LoggedStep &step, const TracedCall &failed,
+                                         const std::string &theClass, const Course &course)
+{
+    const bool onTheLoadingThread = std::ranges::any_of(failed.callers, [](const std::string &caller) {
+        return std::ranges::find(kEntries, caller) != kEntries.end();
+    });
+    if (course.clean.empty() || !onTheLoadingThread) {
+        return std::nullopt;
+    }
+    // The functions that the failure returned through on its way to the class's start, and those the row names.
+    std::set<std::string_view> needTheStep;
+    for (const std::string &caller : failed.callers) {
+        if (caller == theClass) {
+            break;
+        }
+        if (!rig::isLibHelper(caller)) {
+            needTheStep.insert(caller);
+        }
+    }
+    for (size_t from = 0; from < step.skips.size();) {
+        const size_t to = std::min(step.skips.find(' ', from), step.skips.size());
+        needTheStep.insert(step.skips.substr(from, to - from));
+        from = to + 1;
+    }
+    const size_t later = laterCallsOf(course, theClass);
+    const std::set<std::string> reached = placesOfClass(course.sinceFailure, theClass);
+    std::set<std::string> wrong;
+    for (const TracedCall &call : std::span(course.clean).subspan(later)) {
+        if (call.kind == TracedCall::Notice || classOf(call.callers) != theClass) {
+            continue;
+        }
+        const std::string place = placeOf(call);
+        const bool isReached = reached.contains(place);
+        const bool needsTheStep = std::ranges::any_of(
+            call.callers, [&needTheStep](const std::string &caller) { return needTheStep.contains(caller); });
+        if (step.then == rig::Ends ? isReached : !isReached && !needsTheStep) {
+            wrong.insert(place);
+        }
+    }
+    if (wrong.empty()) {
+        return std::nullopt;
+    }
+    std::string text = step.then == rig::Ends
+                           ? "but its row ends the start there, and the start reached later places of its class:"
+                           : "but its row goes on, and the start did not reach later places of its class that do not "
+                             "need the failed step:";
+    for (const std::string &place : wrong) {
+        text += "\n    " + place;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices,
-                                 const std::set<std::string> &before, bool startFailed)
+                                 const std::set<std::string> &before, bool startFailed,
+                                 std::span<const rig::LoggedStep> steps, const Course &course)
 {
     const std::string theClass = classOf(failed.callers);
     const std::string site = siteOf(failed.callers);
-    std::vector<std::string> own;
+    std::vector<const TracedCall *> own;
     std::vector<std::string> others;
     bool anotherFailed = false;  // another class than the entry logged an error
     for (const TracedCall &notice : notices) {
@@ -143,16 +260,19 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         }
         const std::string noticesClass = classOf(notice.callers);
         const bool isReport = std::ranges::find(kReportFunctions, siteOf(notice.callers)) != kReportFunctions.end();
-        const bool counts = noticesClass == theClass && !isReport;
-        (counts ? own : others).push_back(notice.text);
+        if (noticesClass == theClass && !isReport) {
+            own.push_back(&notice);
+        } else {
+            others.push_back(notice.text);
+        }
         anotherFailed = anotherFailed || (noticesClass != theClass && !isReport &&
                                           std::ranges::find(kEntries, noticesClass) == kEntries.end() &&
                                           !notice.text.starts_with("[zel] WARN"));
     }
-    const auto lines = [&own, &others] {
-        std::string text;
-        for (const std::string &line : own) {
-            text += "\n    its own: " + line;
+    const auto lines = [&own, &others, &failed] {
+        std::string text = "\n    its stack: " + stackOf(failed);
+        for (const TracedCall *line : own) {
+            text += "\n    its own: " + line->text;
         }
         for (const std::string &line : others) {
             text += "\n    not its own: " + line;
@@ -173,25 +293,60 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         return where + "and its class logged nothing of it; its start " + (startFailed ? "failed" : "went on") +
                lines();
     }
+
+    // The lines of the helper that made the failed call, such as a register write that logs each of its failures,
+    // count for a step further out only where the class logged nothing else: else the step's own lines must.
+    std::vector<std::string_view> all;
+    std::vector<std::string_view> notTheHelpers;
+    for (const TracedCall *notice : own) {
+        all.emplace_back(notice->text);
+        if (siteOf(notice->callers) != site) {
+            notTheHelpers.emplace_back(notice->text);
+        }
+    }
+    const auto reachedBefore = [&course, &theClass](std::string_view function) {
+        return std::ranges::any_of(course.untilFailure, [&](const TracedCall &call) {
+            return call.kind != TracedCall::Notice && classOf(call.callers) == theClass &&
+                   std::ranges::find(call.callers, function) != call.callers.end();
+        });
+    };
+    const rig::LoggedStep *step = nullptr;
+    for (const rig::LoggedStep &row : steps) {
+        const bool helpersCount =
+            notTheHelpers.empty() || row.step.substr(0, row.step.find(" < ")) == std::string_view(site);
+        if (rig::loggedAndGonePast(failed.callers, helpersCount ? all : notTheHelpers, reachedBefore,
+                                   std::span(&row, 1))) {
+            step = &row;
+            break;
+        }
+    }
+
     // A class that goes past the step may leave others without what it would have made, and their starts fail: then
     // one of them says why. A load that failed with no other class's error is this class's start failing.
-    if (isLoggedAndGonePast(site, own)) {
-        if (!startFailed || anotherFailed) {
-            return std::nullopt;
+    if (step) {
+        // Or the start failed of a later step of its own, which says so in an error after the step's line.
+        const auto stepsLine = std::ranges::find_if(
+            own, [step](const TracedCall *notice) { return notice->text.find(step->line) != std::string::npos; });
+        const bool laterFailed =
+            stepsLine != own.end() && std::any_of(std::next(stepsLine), own.end(), [](const TracedCall *notice) {
+                return !notice->text.starts_with("[zel] WARN");
+            });
+        if (startFailed && !anotherFailed) {
+            if (laterFailed) {
+                return std::nullopt;
+            }
+            return where +
+                   "and its class logged a step that it goes past, but the load failed and no other class logged "
+                   "an error" +
+                   lines();
         }
-        // Or the start failed of a later step of its own, which says so in an error besides the step's line.
-        if (std::ranges::any_of(own, [&site](const std::string &line) {
-                return !line.starts_with("[zel] WARN") && !isLoggedAndGonePast(site, std::array{line});
-            })) {
-            return std::nullopt;
+        if (const std::optional<std::string> problem = courseProblem(*step, failed, theClass, course)) {
+            return where + "and its class logged a step that it goes past, " + *problem + lines();
         }
-        return where +
-               "and its class logged a step that it goes past, but the load failed and no other class logged "
-               "an error" +
-               lines();
+        return std::nullopt;
     }
     if (startFailed) {
-        if (std::ranges::any_of(own, [](const std::string &line) { return !line.starts_with("[zel] WARN"); })) {
+        if (std::ranges::any_of(own, [](const TracedCall *line) { return !line->text.starts_with("[zel] WARN"); })) {
             return std::nullopt;
         }
         return where + "and its start failed with no error of its own" + lines();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/rig/rig.h"
+#include "tests/rig/tolerated_steps.h"
 
 namespace sweep {
 
@@ -81,9 +82,20 @@ void removeTheKernelsStrayInputNodes(Board &board);
 // whose result the wrapper passes on.
 bool isInAWrapper(const std::string &site);
 
-// What the class that made the failed call did about it: the lines that it logged, new against the clean load,
-// after the failure and before the unload; nothing of another class, of the entry or of the fault-code report.
+// The traced calls of a clean run and of one in which a call failed, by which the judge tells what the class did after
+// the failure. Empty where the calls were not traced.
+struct Course {
+    std::vector<TracedCall> clean;
+    std::vector<TracedCall> untilFailure;  // of the failing run, up to its failed call and with it
+    std::vector<TracedCall> sinceFailure;  // of the failing run, after its failed call, up to the run's end
+};
+
+// What the class that made the failed call did about it: the lines that it logged, new against the clean run, after
+// the failure and before the unload; nothing of another class, of the entry or of the fault-code report. `failed` is
+// the entry's summary of the run, which names no class; `steps` the rows of the steps that the run may log and go past.
+// Where the calls were traced, a class's start that went past a step must also have done next what the step's row says.
 std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices,
-                                 const std::set<std::string> &before, bool startFailed);
+                                 const std::set<std::string> &before, bool startFailed,
+                                 std::span<const rig::LoggedStep> steps = rig::kLoggedSteps, const Course &course = {});
 
 }  // namespace sweep

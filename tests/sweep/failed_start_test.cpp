@@ -35,6 +35,7 @@ struct CleanLoad {
     Sites sites;
     std::set<std::string> notices;  // of the load and the unload
     Places places;
+    std::vector<TracedCall> calls;  // of the load, where the sites have names
 };
 
 // Done once in each run of the program.
@@ -58,9 +59,11 @@ const CleanLoad &cleanLoad()
         const Sites counted{Board::allocationsSoFar() - before, board.kernelSitesReached(), board.transferCount(),
                             board.socOperationCount() - operationsBefore};
         Places places;
+        std::vector<TracedCall> calls;
         if (sitesHaveNames()) {
             board.traceCalls(false);
-            places = placesOf(board.tracedCalls(), counted);
+            calls = board.tracedCalls();
+            places = placesOf(calls, counted);
         }
         for (const std::string &problem : board.finish()) {
             ADD_FAILURE() << "the clean load: " << problem;
@@ -75,7 +78,7 @@ const CleanLoad &cleanLoad()
             }
         }
 
-        return CleanLoad{counted, noticesOf(board.log()), places};
+        return CleanLoad{counted, noticesOf(board.log()), places, std::move(calls)};
     }();
     return clean;
 }
@@ -142,8 +145,10 @@ Outcome loadFailing(Fault fault, u64 nth)
 {
     Board board;
     demo::fit(board);
+    // Its calls are traced as well, so that the judge sees what the class did after the failure.
     if (sitesHaveNames()) {
         board.traceNotices();
+        board.traceCalls();
     }
     switch (fault) {
     case Fault::Handle:
@@ -194,14 +199,22 @@ Outcome loadFailing(Fault fault, u64 nth)
         board.failSocOperation(0);
     }
 
-    // What the driver said of the failure: after the line that tells of it, and before the unload begins.
+    // What the driver said and did after the failure, and before the unload begins.
+    if (sitesHaveNames()) {
+        board.traceCalls(false);
+    }
     const std::string log = board.log();
     const std::optional<TracedCall> failed = sitesHaveNames() ? board.failedCall() : std::nullopt;
     std::vector<TracedCall> notices;
+    Course course;
     if (sitesHaveNames()) {
-        std::ranges::copy_if(
-            rig::tracedCalls(afterLastFailure(log), [](Address address) { return functionAt("zel", address); }),
-            std::back_inserter(notices), [](const TracedCall &call) { return call.kind == TracedCall::Notice; });
+        const auto functionAtZel = [](Address address) { return functionAt("zel", address); };
+        const std::string_view after = afterLastFailure(log);
+        course = Course{cleanLoad().calls,
+                        rig::tracedCalls(std::string_view(log).substr(0, log.size() - after.size()), functionAtZel),
+                        rig::tracedCalls(after, functionAtZel)};
+        std::ranges::copy_if(course.sinceFailure, std::back_inserter(notices),
+                             [](const TracedCall &call) { return call.kind == TracedCall::Notice; });
     }
     // The entry's summary tells whether a step's result was a failure: with one failure, whether that step's was.
     const bool startFailed = log.find(kLoadFailed) != std::string::npos;
@@ -236,7 +249,7 @@ Outcome loadFailing(Fault fault, u64 nth)
                 outcome.shown = true;
             }
         } else {
-            outcome.problem = judge(*failed, notices, cleanLoad().notices, startFailed);
+            outcome.problem = judge(*failed, notices, cleanLoad().notices, startFailed, kLoggedSteps, course);
         }
     }
     return outcome;
