@@ -1,11 +1,16 @@
 // The catalogue of requests, and the table of those that go past a failure.
 #include "tests/sweep/requests.h"
 
+#include <zel/adc.h>
 #include <zel/audio.h>
+#include <zel/compass.h>
 #include <zel/eeprom.h>
 #include <zel/flash.h>
+#include <zel/fpga.h>
 #include <zel/mcu.h>
+#include <zel/radiometry.h>
 #include <zel/rtc.h>
+#include <zel/tavro.h>
 #include <zel/uart_bridge.h>
 #include <zel/wdt.h>
 
@@ -26,6 +31,7 @@ using rig::Device;
 using rig::Memory;
 using rig::none;
 using rig::record;
+using rig::u16;
 using rig::u32;
 using rig::withBuffer;
 
@@ -46,6 +52,7 @@ constexpr Class kFpga{"zelFpga", "FPGA_ioctl"};
 constexpr Class kLdr{"zelLdr", "LDR_ioctl"};
 constexpr Class kMcu{"zelMcu", "MCU_ioctl"};
 constexpr Class kMisc{"zelMisc", "MISC_ioctl"};
+constexpr Class kRadiometry{"zelRadioMetryModule", "RadioMetryModule_ioctl"};
 constexpr Class kRain{"zelRainSensor", "RAINSENSOR_ioctl"};
 constexpr Class kRecord{"zelRecord", "RECORD_drvIoctl"};
 constexpr Class kRtc{"zelRtc", "RTC_ioctl"};
@@ -114,6 +121,7 @@ const std::vector<Entry> kCatalogue = {
     on(kAdc, "ZEL_ADC_GET_KEY"),
     on(kAdc, "ZEL_ADC_GET_VALUE"),
     on(kAdc, "ZEL_ADC_GET_CHANNEL_VALUE"),
+    on(kAdc, "ZEL_ADC_GET_CHANNEL_VALUE", record(AdcValueParam{.channel = 2})),
     on(kCodec, "ZEL_CODEC_SET_IN_VOLUME",
        record(codec([](CodecIoctlParam &p) { p.volume = {.chanlMask = ZEL_CHANNEL_BOTH, .volume = 50}; }))),
     on(kCodec, "ZEL_CODEC_SET_OUT_VOLUME",
@@ -122,6 +130,7 @@ const std::vector<Entry> kCatalogue = {
     on(kCodec, "ZEL_CODEC_SET_FORMAT",
        record(codec([](CodecIoctlParam &p) { p.format = {.width = 16, .sampleRate = 8000}; }))),
     on(kCompass, "ZEL_COMPASS_READ"),
+    on(kCompass, "ZEL_COMPASS_READ", record(CompassData{.portId = 1})),
     on(kCpu, "ZEL_CPU_GET_REVISION"),
     on(kCpu, "ZEL_CPU_GET_ID"),
     on(kEeprom, "ZEL_EEPROM_READ", withBuffer(EepromRwParam{.offset = 64, .length = 8}, &EepromRwParam::buffer)),
@@ -130,7 +139,10 @@ const std::vector<Entry> kCatalogue = {
     on(kSpiEeprom, "ZEL_EEPROM_WRITE", withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer)),
     on(kFlash, "ZEL_FLASH_ERASE", record(FlashEraseRequest{.offset = 0, .length = 0x10000})),
     on(kFpga, "ZEL_FPGA_LOAD_START"),
-    on(kFpga, "ZEL_FPGA_TRANSFER"),
+    on(kFpga, "ZEL_FPGA_TRANSFER",
+       withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_FROM_DEVICE}, &FpgaTransferReq::buffer)),
+    on(kFpga, "ZEL_FPGA_TRANSFER",
+       withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_TO_DEVICE}, &FpgaTransferReq::buffer)),
     on(kLdr, "ZEL_LDR_GET_STATE"),
     on(kLdr, "ZEL_LDR_GET_VALUE"),
     on(kMcu, "ZEL_MCU_SET_HEATER", record(u32{1})),
@@ -140,6 +152,9 @@ const std::vector<Entry> kCatalogue = {
     on(kMcu, "ZEL_MCU_GET_SHUTDOWN_FLAG"),
     on(kMcu, "ZEL_MCU_RAW_WRITE",
        withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf)),
+    // The microcontrollers on SPI take a raw write as a frame; the generic one on I2C as a firmware upload.
+    on(kMcu, "ZEL_MCU_RAW_WRITE", withBuffer(McuIoctlRequest{.type = 8, .len = 4}, &McuIoctlRequest::buf)),
+    on(kMcu, "ZEL_MCU_RAW_WRITE", withBuffer(McuIoctlRequest{.type = 9, .len = 4}, &McuIoctlRequest::buf)),
     on(kMcu, "ZEL_MCU_RAW_READ", withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf)),
     on(kMisc, "ZEL_MISC_GET_ALARM"),
     on(kMisc, "ZEL_MISC_SET_ALARM"),
@@ -153,15 +168,23 @@ const std::vector<Entry> kCatalogue = {
     on(kMisc, "ZEL_MISC_SET_PIR_THRESHOLDS"),
     on(kMisc, "ZEL_MISC_GET_HARDWARE_INFO"),
     on(kMisc, "ZEL_MISC_GET_INPUT_VERSIONS"),
+    on(kRadiometry, "ZEL_RADIO_READ_RAW",
+       withBuffer(RadioMetryRawParam{.length = 4, .address = 0x8000}, &RadioMetryRawParam::buffer)),
+    on(kRadiometry, "ZEL_RADIO_WRITE_RAW",
+       [](Memory &memory) {
+           memory.at<RadioMetryRawParam>() = {memory.address(rig::kData), 2, 0x800D};
+           memory.at<u16>(rig::kData) = 0x0119;
+       }),
     on(kRain, "ZEL_RAIN_SENSOR_READ"),
     on(kRecord, "ZEL_RECORD_MARK_UPDATE"),
     on(kRecord, "ZEL_RECORD_CHANGE_MAC"),
     on(kRtc, "ZEL_RTC_READ_TIME"),
     on(kRtc, "ZEL_RTC_WRITE_TIME", record(kTime)),
     on(kRtc, "ZEL_RTC_WRITE_SRAM", withBuffer(RtcSramRequest{.offset = 0, .length = 8}, &RtcSramRequest::buffer)),
-    on(kTavro, "ZEL_TAVRO_SET_MODE"),
+    on(kTavro, "ZEL_TAVRO_SET_MODE", record(TavroModeReq{.mode = ZEL_TAVRO_MODE_PAL})),
+    on(kTavro, "ZEL_TAVRO_WRITE", withBuffer(TavroChanReq{.count = 4, .timeout = 100}, &TavroChanReq::buffer)),
     on(kTavro, "ZEL_TAVRO_GET_STATE"),
-    on(kTavro, "ZEL_TAVRO_ENABLE_AUDIO"),
+    on(kTavro, "ZEL_TAVRO_ENABLE_AUDIO", record(TavroAudioReq{.value = 1})),
     on(kTemp, "ZEL_TEMP_READ"),
     on(kBridge, "ZEL_UART_FLUSH"),
     on(kBridge, "ZEL_UART_FLUSH_INPUT"),
@@ -170,7 +193,12 @@ const std::vector<Entry> kCatalogue = {
     on(kBridge, "ZEL_UART_WRITE", withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer)),
     on(kVoltage, "ZEL_VOL_GET_VALUE"),
     on(kVoltage, "ZEL_VOL_GET_STATE"),
-    on(kWatchdog, "ZEL_WDT_START"),
+    // Each start begins from a stopped watchdog, and each stop from a started one.
+    [] {
+        Entry start = on(kWatchdog, "ZEL_WDT_START");
+        start.prepare = [](const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); };
+        return start;
+    }(),
     [] {
         Entry stop = on(kWatchdog, "ZEL_WDT_STOP");
         stop.prepare = [](const Device &device) {
@@ -180,9 +208,8 @@ const std::vector<Entry> kCatalogue = {
     }(),
     // A read of the flash, at its start; the position stays.
     {"read qv_flash", kFlash.device, "SPIFlash_read", none,
-     [](const Device &device, Memory &memory) {
-         return static_cast<int>(::pread(device.fd(), memory.data() + rig::kData, 16, 0));
-     }},
+     [](const Device &device,
+        Memory &memory) { return static_cast<int>(::pread(device.fd(), memory.data() + rig::kData, 16, 0)); }},
     // The proc commands.
     proc("proc zelRtc r", kRtc.device, "RTC_procWrite", "zelRtc", "r"),
     proc("proc zelRtc s", kRtc.device, "RTC_procWrite", "zelRtc", "s 2030 1 2 3 4 5 3"),
@@ -200,6 +227,13 @@ const std::vector<Entry> kCatalogue = {
     onLink(2, proc("proc zelMcu S (access on SPI)", kMcu.device, "MCU_procWrite", "zelMcu", "S")),
     onLink(2, proc("proc zelMcu P (access on SPI)", kMcu.device, "MCU_procWrite", "zelMcu", "P 3\n")),
     onLink(3, proc("proc zelMcu s (RFID on SPI)", kMcu.device, "MCU_procWrite", "zelMcu", "s")),
+    proc("proc zelTavro r", kTavro.device, "tavro::Tavro_procWrite", "zelTavro", "r 10 3"),
+    proc("proc zelTavro s", kTavro.device, "tavro::Tavro_procWrite", "zelTavro", "s 10 2 1 2"),
+    proc("proc fpgarw r", kFpga.device, "FPGA_procWrite", "fpgarw", "r 50038"),
+    proc("proc fpgarw w", kFpga.device, "FPGA_procWrite", "fpgarw", "w 50038 5"),
+    proc("proc aud 0", kCodec.device, "nau8822l::NAU8822L_procWrite", "aud", "0 5"),
+    proc("proc aud 1", kCodec.device, "nau8822l::NAU8822L_procWrite", "aud", "1 5 10"),
+    proc("proc zelHeat r", "zelHeat", "HEAT_procWrite", "zelHeat", "r"),
     // The dump of the touch panel's registers.
     {"read proc zelTouchpanel", "zelTouchpanel", "TOUCHPANEL_procRead", none,
      [](const Device & /*device*/, Memory & /*memory*/) {
@@ -438,9 +472,7 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_PCM_REALLOC", Without::NotYet},
     {"ZEL_POWER_ON_COMMAND", Without::NotYet},
     {"ZEL_RADIO_GET_CFG", Without::Memory},
-    {"ZEL_RADIO_READ_RAW", Without::NotYet},
     {"ZEL_RADIO_READ_FRAME", Without::NotYet},
-    {"ZEL_RADIO_WRITE_RAW", Without::NotYet},
     {"ZEL_RADIO_READ_EEPROM", Without::NotYet},
     {"ZEL_RECORD_GET_RUN_TIME", Without::NotYet},
     {"ZEL_RECORD_GET_UPDATE_TIME", Without::NotYet},
@@ -459,7 +491,6 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_SRAM_WRITE", Without::NotYet},
     {"ZEL_RTC_READ_SRAM", Without::Memory, "the clock's SRAM is a file of the driver's own"},
     {"ZEL_TAVRO_READ", Without::NotYet},
-    {"ZEL_TAVRO_WRITE", Without::NotYet},
     {"ZEL_TAVRO_RESET", Without::NotYet},
     {"ZEL_TEMP_READ_HUMIDITY", Without::NotYet},
     {"ZEL_TEMP_GET_PORT_COUNT", Without::Memory},
@@ -502,6 +533,8 @@ constexpr GonePast kGonePast[] = {
                                                                        "are logged and the write goes on"},
     {"ZEL_MISC_GET_INPUT_VERSIONS", "readByte", "OpTouch_getVersion_fail!", "the versions of the other inputs go out"},
     {"ZEL_TAVRO_GET_STATE", "tavro::Tavro_ioctl", "get videoMode fail", "the state gives video mode 7"},
+    {"ZEL_TAVRO_SET_MODE", "tavro::Tavro_write", "Fail to write register", "the composite sequence logs the "
+                                                                           "failures of its first four writes only"},
     {"ZEL_TAVRO_ENABLE_AUDIO", "tavro::Tavro_setAudioEnable", "Fail to write register", "each of the three writes is "
                                                                                         "made whatever the one before did"},
     {"ZEL_VOL_GET_VALUE", "measure", "Get Volt failed", "the supply reads 0 when it cannot be measured"},

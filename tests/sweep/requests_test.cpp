@@ -195,6 +195,9 @@ void sweepRequest(Board &board, const Entry &request, Tally &tally)
                       << "; the calls meanwhile came from:" << classes;
         return;
     }
+    // A first call may make what later ones keep, such as a bus device: the next call after a failure is held to a
+    // second clean one.
+    const Made steady = makeTraced(board, request, device);
     std::set<std::string> seen;
     for (const OwnCall &call : clean.own) {
         if (!seen.insert(call.place).second && !takesAll()) {
@@ -222,8 +225,11 @@ void sweepRequest(Board &board, const Entry &request, Tally &tally)
                 ADD_FAILURE() << what << *problem;
             }
             const Made next = makeTraced(board, request, device);
-            EXPECT_EQ(next.result, clean.result) << what << "the next clean call";
-            EXPECT_EQ(placesOf(next), placesOf(clean)) << what << "the next clean call made other calls";
+            EXPECT_EQ(next.result, steady.result) << what << "the next clean call";
+            EXPECT_EQ(placesOf(next), placesOf(steady)) << what << "the next clean call made other calls";
+            for (const std::string &line : next.notices) {
+                EXPECT_TRUE(steady.notices.contains(line)) << what << "the next clean call logged " << line;
+            }
             break;
         }
         if (!hit) {
