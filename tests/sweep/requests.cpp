@@ -197,6 +197,7 @@ const std::vector<Entry> kCatalogue = {
     [] {
         Entry start = on(kWatchdog, "ZEL_WDT_START");
         start.prepare = [](const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); };
+        start.after = start.prepare;
         return start;
     }(),
     [] {
@@ -537,6 +538,10 @@ constexpr GonePast kGonePast[] = {
                                                                            "failures of its first four writes only"},
     {"ZEL_TAVRO_ENABLE_AUDIO", "tavro::Tavro_setAudioEnable", "Fail to write register", "each of the three writes is "
                                                                                         "made whatever the one before did"},
+    {"ZEL_UART_WRITE", "bridge::Access::write", "Fail to write", "a write gives how many bytes reached the chip "
+                                                                 "before the failure"},
+    {"ZEL_UART_WRITE", "bridge::Access::read", "fail to read reg", "the same, where the room in its FIFO cannot be "
+                                                                   "read"},
     {"ZEL_VOL_GET_VALUE", "measure", "Get Volt failed", "the supply reads 0 when it cannot be measured"},
     {"ZEL_VOL_GET_STATE", "measure", "Get Volt failed", "its state follows from the reading 0"},
 };

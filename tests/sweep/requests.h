@@ -25,6 +25,8 @@ struct Entry {
     bool answersByLine = false;
     // Made before each call, neither traced nor failed.
     std::function<void(const rig::Device &)> prepare = nullptr;
+    // Made once the request is swept, to leave the device as the other requests expect it.
+    std::function<void(const rig::Device &)> after = nullptr;
 };
 
 // Why a command of the headers is in no call of the catalogue.

@@ -3,11 +3,13 @@
 // of the requests gone past allows, and the device serves the next clean call as before. A run fails each place of a
 // request once (its first call); ZEL_SWEEP=all fails every call.
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <set>
 
 #include "tests/rig/rig.h"
+#include "tests/sweep/callers.h"
 #include "tests/sweep/commands.h"
 #include "tests/sweep/failed_call.h"
 #include "tests/sweep/hostile.h"
@@ -34,7 +36,7 @@ struct OwnCall {
 struct Made {
     int result;
     std::vector<OwnCall> own;
-    std::set<std::string> notices;  // the driver's errors and warnings during the call
+    std::set<std::string> notices;  // the class's errors and warnings during the call
     std::set<std::string> classes;  // of every call that the board made meanwhile
 };
 
@@ -68,11 +70,16 @@ Made makeTraced(Board &board, const Entry &request, const Device &device)
     prepareAndFill(request, device, memory);
     board.clearLog();
     board.traceCalls();
+    board.traceNotices();
     const int result = request.make(device, memory);
+    board.traceNotices(false);
     board.traceCalls(false);
-    Made made{result, {}, noticesOf(board.log()), {}};
+    Made made{result, {}, {}, {}};
     std::array<u64, 4> counts{};
     for (const TracedCall &call : board.tracedCalls()) {
+        if (call.kind == TracedCall::Notice && isOwn(call.callers, request)) {
+            made.notices.insert(call.text);
+        }
         if (call.kind == TracedCall::Notice || call.kind == TracedCall::Kernel) {
             continue;
         }
@@ -236,6 +243,9 @@ void sweepRequest(Board &board, const Entry &request, Tally &tally)
             tally.missed.push_back(std::string(request.name) + ": " + call.place);
         }
     }
+    if (request.after) {
+        request.after(device);
+    }
 }
 
 class Requests : public BoardTest, public testing::WithParamInterface<int> {};
@@ -265,6 +275,59 @@ TEST_P(Requests, FailWithTheirClassesLineAndServeTheNextCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, Requests, testing::Range(0, kShards));
+
+// Whether a function serves a device of the driver: the catalogue names it so, or it is a device's ioctl.
+bool servesADevice(const std::string &function)
+{
+    std::string lower = function;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("ioctl") != std::string::npos ||
+           std::ranges::any_of(catalogue(), [&](const Entry &entry) { return function == entry.handler; });
+}
+
+class RequestsWithoutHardware : public BoardTest, public testing::WithParamInterface<int> {};
+
+// A command that answers from memory reaches no hardware, with a zeroed record, on any device of its header.
+TEST_P(RequestsWithoutHardware, AnswerFromMemory)
+{
+    if (!Board::canFailAllocations()) {
+        GTEST_SKIP() << "needs fault injection";
+    }
+    const std::set<std::string> before = Callers::devicesNow();
+    fitDefaultBoard(board);
+    board.load();
+    const std::set<std::string> devices = Callers::devicesNow();
+    size_t made = 0;
+    for (const CommandWithout &command : commandsWithout()) {
+        const auto header =
+            std::ranges::find_if(kHeaderCommands, [&](const HeaderCommand &each) { return command.name == each.name; });
+        if (command.why != Without::Memory || header == std::end(kHeaderCommands) || header->isFamily) {
+            continue;
+        }
+        for (const std::string &name : devices) {
+            if (before.contains(name) || !namesDevice(header->devices, name)) {
+                continue;
+            }
+            const Device device(name);
+            Memory memory;
+            std::fill_n(memory.data(), kData, 0);
+            board.clearLog();
+            board.traceCalls();
+            static_cast<void>(device.ioctl(header->number, memory.data()));
+            board.traceCalls(false);
+            ++made;
+            for (const TracedCall &call : board.tracedCalls()) {
+                if (call.kind != TracedCall::Notice && servesADevice(requestClassOf(call.callers))) {
+                    ADD_FAILURE() << command.name << " on " << name << " made a call: " << placeOf(call);
+                }
+            }
+        }
+    }
+    EXPECT_GT(made, 0U);
+    std::cout << made << " commands answered from memory on their devices\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, RequestsWithoutHardware, testing::Values(0));
 
 class RequestCatalogue : public testing::TestWithParam<int> {};
 
