@@ -31,10 +31,10 @@ struct Entry {
 
 // Why a command of the headers is in no call of the catalogue.
 enum class Without {
-    Memory,   // it answers from the configuration, the boot parameters or the class's own state
-    Refused,  // the default board's records refuse it before any hardware: no chip, link or mode of its kind
-    LeftOut,  // it restarts the board, shuts it down or reaches raw memory
-    NotYet,   // it reaches hardware with an input that the catalogue does not give yet
+    Memory,     // it answers from the configuration, the boot parameters or the class's own state
+    Elsewhere,  // what serves it is not on the default board, which answers it without hardware
+    LeftOut,    // it restarts the board, shuts it down or reaches raw memory
+    NotYet,     // it reaches hardware with an input that the catalogue does not give yet
 };
 
 struct CommandWithout {

@@ -287,7 +287,8 @@ bool servesADevice(const std::string &function)
 
 class RequestsWithoutHardware : public BoardTest, public testing::WithParamInterface<int> {};
 
-// A command that answers from memory reaches no hardware, with a zeroed record, on any device of its header.
+// A command that answers from memory, or without what serves it on other boards, reaches no hardware, with a zeroed
+// record, on any device of its header.
 TEST_P(RequestsWithoutHardware, AnswerFromMemory)
 {
     if (!Board::canFailAllocations()) {
@@ -301,7 +302,8 @@ TEST_P(RequestsWithoutHardware, AnswerFromMemory)
     for (const CommandWithout &command : commandsWithout()) {
         const auto header =
             std::ranges::find_if(kHeaderCommands, [&](const HeaderCommand &each) { return command.name == each.name; });
-        if (command.why != Without::Memory || header == std::end(kHeaderCommands) || header->isFamily) {
+        const bool answered = command.why == Without::Memory || command.why == Without::Elsewhere;
+        if (!answered || header == std::end(kHeaderCommands) || header->isFamily) {
             continue;
         }
         for (const std::string &name : devices) {
@@ -324,7 +326,7 @@ TEST_P(RequestsWithoutHardware, AnswerFromMemory)
         }
     }
     EXPECT_GT(made, 0U);
-    std::cout << made << " commands answered from memory on their devices\n";
+    std::cout << made << " commands answered without hardware on their devices\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, RequestsWithoutHardware, testing::Values(0));
@@ -354,8 +356,8 @@ TEST_P(RequestCatalogue, NamesEveryCommandOfTheHeaders)
             catalogue(), [&](const Entry &request) { return std::string_view(request.name) == command.name; });
     }
     std::cout << std::size(kHeaderCommands) << " commands in the headers: " << called << " called, "
-              << without[Without::Memory] << " answered from memory, " << without[Without::Refused]
-              << " refused on this board, " << without[Without::LeftOut] << " left out, " << without[Without::NotYet]
+              << without[Without::Memory] << " answered from memory, " << without[Without::Elsewhere]
+              << " served on other boards, " << without[Without::LeftOut] << " left out, " << without[Without::NotYet]
               << " without a call yet; " << catalogue().size() << " calls in all\n";
 }
 
