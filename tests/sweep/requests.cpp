@@ -10,6 +10,7 @@
 #include <zel/mcu.h>
 #include <zel/radiometry.h>
 #include <zel/rtc.h>
+#include <zel/sram_file.h>
 #include <zel/tavro.h>
 #include <zel/uart_bridge.h>
 #include <zel/wdt.h>
@@ -33,6 +34,7 @@ using rig::none;
 using rig::record;
 using rig::u16;
 using rig::u32;
+using rig::u8;
 using rig::withBuffer;
 
 // A device, and the function of its class that serves its commands.
@@ -56,6 +58,7 @@ constexpr Class kRadiometry{"zelRadioMetryModule", "RadioMetryModule_ioctl"};
 constexpr Class kRain{"zelRainSensor", "RAINSENSOR_ioctl"};
 constexpr Class kRecord{"zelRecord", "RECORD_drvIoctl"};
 constexpr Class kRtc{"zelRtc", "RTC_ioctl"};
+constexpr Class kSramFile{"zelSramFile", "SramFile_devIoctl"};
 constexpr Class kTavro{"zelTavro", "tavro::Tavro_ioctl"};
 constexpr Class kTemp{"zelTemp", "TEMP_ioctl"};
 constexpr Class kBridge{"zelUart0", "bridge::I2C2UART_ioctl"};
@@ -97,6 +100,38 @@ Entry answered(Entry entry)
 Entry onLink(int link, Entry entry)
 {
     entry.prepare = [link](const Device & /*device*/) { rig::writeProc("zelMcu", "-t" + std::to_string(link)); };
+    return entry;
+}
+
+void startWatchdog(const Device &device) { ASSERT_EQ(device.send(numberOf("ZEL_WDT_START"), WdtStartParam{}), 0); }
+
+void stopWatchdog(const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); }
+
+// The handle of an area of the SRAM-file store, which stays until the driver is unloaded; 0 until it is made.
+u32 gSramArea = 0;
+const char kSramAreaPath[] = "/mnt/mtd/requestSweepSram";
+
+// The request names the area, which is made in the first call's preparation.
+Entry onSramArea(Entry entry)
+{
+    entry.prepare = [](const Device &device) {
+        // A handle of an earlier load names nothing in this one.
+        u8 byte = 0;
+        SramFileRequest probe{
+            .handle = gSramArea, .buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(&byte)), .length = 1};
+        if (gSramArea == 0 || device.ioctl(numberOf("ZEL_SRAM_READ"), &probe) != 0) {
+            SramFileCreateParams create{.path = static_cast<u32>(reinterpret_cast<uintptr_t>(kSramAreaPath)),
+                                        .mode = ZEL_SRAM_MODE_FILE_ONLY,
+                                        .dataLength = 16};
+            ASSERT_EQ(device.ioctl(numberOf("ZEL_SRAM_CREATE"), &create), 0);
+            gSramArea = create.handle;
+        }
+    };
+    const auto input = entry.input;
+    entry.input = [input](Memory &memory) {
+        input(memory);
+        memory.at<SramFileRequest>().handle = gSramArea;
+    };
     return entry;
 }
 
@@ -196,17 +231,23 @@ const std::vector<Entry> kCatalogue = {
     // Each start begins from a stopped watchdog, and each stop from a started one.
     [] {
         Entry start = on(kWatchdog, "ZEL_WDT_START");
-        start.prepare = [](const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); };
-        start.after = start.prepare;
+        start.prepare = stopWatchdog;
+        start.after = stopWatchdog;
         return start;
     }(),
     [] {
         Entry stop = on(kWatchdog, "ZEL_WDT_STOP");
-        stop.prepare = [](const Device &device) {
-            ASSERT_EQ(device.send(numberOf("ZEL_WDT_START"), WdtStartParam{}), 0);
-        };
+        stop.prepare = startWatchdog;
         return stop;
     }(),
+    [] {
+        Entry feed = on(kWatchdog, "ZEL_WDT_FEED");
+        feed.prepare = startWatchdog;
+        feed.after = stopWatchdog;
+        return feed;
+    }(),
+    // An area of the SRAM-file store, made once for the load.
+    onSramArea(on(kSramFile, "ZEL_SRAM_WRITE", withBuffer(SramFileRequest{.length = 8}, &SramFileRequest::buffer))),
     // A read of the flash, at its start; the position stays.
     {"read qv_flash", kFlash.device, "SPIFlash_read", none,
      [](const Device &device,
@@ -490,12 +531,11 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_SMARTIR_GET_STATE", Without::NotYet},
     {"ZEL_SMARTIR_SET_LAMBENCY", Without::NotYet},
     {"ZEL_SRAM_CREATE", Without::NotYet},
+    {"ZEL_SRAM_READ", Without::Memory, "an area is read from the driver's copy of it"},
     {"ZEL_SRAM_DELETE", Without::NotYet},
-    {"ZEL_SRAM_READ", Without::NotYet},
-    {"ZEL_SRAM_WRITE", Without::NotYet},
     {"ZEL_RTC_READ_SRAM", Without::Memory, "the clock's SRAM is a file of the driver's own"},
     {"ZEL_TAVRO_READ", Without::NotYet},
-    {"ZEL_TAVRO_RESET", Without::NotYet},
+    {"ZEL_TAVRO_RESET", Without::Elsewhere, "the default board's link has no reset pin"},
     {"ZEL_TEMP_READ_HUMIDITY", Without::NotYet},
     {"ZEL_TEMP_GET_PORT_COUNT", Without::Memory},
     {"ZEL_TEMP_GET_CFG", Without::Memory},
@@ -507,7 +547,6 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_UART_IGNORED_77", Without::Memory},
     {"ZEL_UART_IGNORED_78", Without::Memory},
     {"ZEL_VOL_GET_CFG", Without::Memory},
-    {"ZEL_WDT_FEED", Without::NotYet},
 };
 
 // clang-format off
