@@ -287,8 +287,8 @@ bool servesADevice(const std::string &function)
 
 class RequestsWithoutHardware : public BoardTest, public testing::WithParamInterface<int> {};
 
-// A command that answers from memory, or without what serves it on other boards, reaches no hardware, with a zeroed
-// record, on any device of its header.
+// A command that answers from memory, without what serves it on other boards or by pins alone reaches no call that
+// can fail, with a zeroed record, on any device of its header.
 TEST_P(RequestsWithoutHardware, AnswerFromMemory)
 {
     if (!Board::canFailAllocations()) {
@@ -302,7 +302,8 @@ TEST_P(RequestsWithoutHardware, AnswerFromMemory)
     for (const CommandWithout &command : commandsWithout()) {
         const auto header =
             std::ranges::find_if(kHeaderCommands, [&](const HeaderCommand &each) { return command.name == each.name; });
-        const bool answered = command.why == Without::Memory || command.why == Without::Elsewhere;
+        const bool answered =
+            command.why == Without::Memory || command.why == Without::Elsewhere || command.why == Without::Pins;
         if (!answered || header == std::end(kHeaderCommands) || header->isFamily) {
             continue;
         }
@@ -357,8 +358,9 @@ TEST_P(RequestCatalogue, NamesEveryCommandOfTheHeaders)
     }
     std::cout << std::size(kHeaderCommands) << " commands in the headers: " << called << " called, "
               << without[Without::Memory] << " answered from memory, " << without[Without::Elsewhere]
-              << " served on other boards, " << without[Without::LeftOut] << " left out, " << without[Without::NotYet]
-              << " without a call yet; " << catalogue().size() << " calls in all\n";
+              << " served on other boards, " << without[Without::Pins] << " driving pins alone, "
+              << without[Without::LeftOut] << " left out, " << without[Without::NotYet] << " without a call yet; "
+              << catalogue().size() << " calls in all\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, RequestCatalogue, testing::Values(0));
