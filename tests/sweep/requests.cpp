@@ -551,7 +551,8 @@ constexpr CommandWithout kWithout[] = {
 
 // clang-format off
 constexpr GonePast kGonePast[] = {
-    {"ZEL_ADC_GET_KEY", "AdcChannel::readOrLog", "Get Volt failed", "a failed reading gives the key record with value 0"},
+    {"ZEL_ADC_GET_KEY", "AdcChannel::readOrLog", "Get Volt failed", "a failed reading gives the key record with "
+                                                                     "value 0"},
     {"ZEL_TEMP_READ", "readTemperature", "Fail to read", "the reading gives 65535 in place of the degrees, which "
                                                          "callers test for"},
     {"ZEL_WDT_STOP", "WDTSOFTWARE_stop", "WdtStop failed", "a backend that does not stop is logged, the others stop, "
@@ -578,8 +579,8 @@ constexpr GonePast kGonePast[] = {
     {"ZEL_TAVRO_GET_STATE", "tavro::Tavro_ioctl", "get videoMode fail", "the state gives video mode 7"},
     {"ZEL_TAVRO_SET_MODE", "tavro::Tavro_write", "Fail to write register", "the composite sequence logs the "
                                                                            "failures of its first four writes only"},
-    {"ZEL_TAVRO_ENABLE_AUDIO", "tavro::Tavro_setAudioEnable", "Fail to write register", "each of the three writes is "
-                                                                                        "made whatever the one before did"},
+    {"ZEL_TAVRO_ENABLE_AUDIO", "tavro::Tavro_setAudioEnable", "Fail to write register",
+     "each of the three writes is made whatever the one before did"},
     {"ZEL_UART_WRITE", "bridge::Access::write", "Fail to write", "a write gives how many bytes reached the chip "
                                                                  "before the failure"},
     {"ZEL_UART_WRITE", "bridge::Access::read", "fail to read reg", "the same, where the room in its FIFO cannot be "
