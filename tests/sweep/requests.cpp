@@ -285,6 +285,7 @@ const std::vector<Entry> kCatalogue = {
 };
 
 constexpr std::string_view kFpgaCallbacks = "the FPGA's callbacks are the OMU line's, which the default board is not";
+constexpr std::string_view kHeatersOfOtherKinds = "the default board's heaters, on pins, have no such operation";
 constexpr std::string_view kNoMcuLink = "no link of the microcontrollers fills its operation";
 
 constexpr CommandWithout kWithout[] = {
@@ -368,11 +369,11 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_FPGA_SET_PULSE_LAMP_TIMES", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_GET_SENSOR_ID", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_GET_DDR_STATE", Without::Elsewhere, kFpgaCallbacks},
-    {"ZEL_HEAT_TRANSFORM", Without::NotYet},
-    {"ZEL_HEAT_GETAUTOCAP", Without::NotYet},
-    {"ZEL_HEAT_SETCURTEMP", Without::NotYet},
-    {"ZEL_HEAT_MANUSET", Without::NotYet},
-    {"ZEL_HEAT_SET", Without::NotYet},
+    {"ZEL_HEAT_TRANSFORM", Without::Elsewhere, kHeatersOfOtherKinds},
+    {"ZEL_HEAT_GETAUTOCAP", Without::Elsewhere, kHeatersOfOtherKinds},
+    {"ZEL_HEAT_SETCURTEMP", Without::Elsewhere, kHeatersOfOtherKinds},
+    {"ZEL_HEAT_MANUSET", Without::Pins, "the default board's disk heater is switched by a pin"},
+    {"ZEL_HEAT_SET", Without::Pins, "the default board's heaters are switched by pins"},
     {"ZEL_HWID_GET_IDENTITY", Without::Memory},
     {"ZEL_HWID_GET_VIN_CFG", Without::Memory},
     {"ZEL_HWID_GET_VOUT_CFG", Without::Memory},
