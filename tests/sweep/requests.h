@@ -33,7 +33,7 @@ struct Entry {
 enum class Without {
     Memory,     // it answers from the configuration, the boot parameters or the class's own state
     Elsewhere,  // what serves it is not on the default board, which answers it without hardware
-    Pins,       // it drives pins or PWM channels alone, whose changes the rig cannot fail
+    Pins,       // it drives or reads pins or PWM channels alone, which the rig cannot fail
     LeftOut,    // it restarts the board, shuts it down or reaches raw memory
     NotYet,     // it reaches hardware with an input that the catalogue does not give yet
 };
