@@ -91,7 +91,7 @@ $(rig_linux_names): tests/rig/lib_names.awk $(wildcard core/linux/*.h)
 	$(call say,GEN    )
 	@mkdir -p $(@D)
 	$(quiet)awk -v list=kLinuxWrappers -f $< $(filter-out %.awk,$^) >$@
-$(guest)/tests/sweep/failed_start_test.o: $(rig_linux_names)
+$(guest)/tests/sweep/failed_call.o: $(rig_linux_names)
 # The caller of the sweep is timed with the calls that it makes.
 $(guest)/tests/sweep/callers.o: tuning := -O1
 

@@ -208,7 +208,11 @@ bool VersionTest::start(std::string_view text, u32 firstDigit)
     const Number number = leadingNumber(digits, 10);
     rounds_ = number.length == digits.size() ? number.value : 0;
     ZEL_INFO("times:%d!", rounds_);
-    return pause_.create();
+    if (!pause_.create()) {
+        ZEL_ERROR("Create version test kWait failed !");
+        return false;
+    }
+    return true;
 }
 
 // A million rounds take days, so the pause lets a signal in.

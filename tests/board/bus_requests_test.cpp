@@ -1,5 +1,6 @@
-// The board's requests that reach a chip, each with its transfers failed in turn. Left out: the bridge's reads, which
-// take their answer from what was read before.
+// The board's requests that reach a chip and copy data out, go past some of their failures or set a device up, each
+// with its transfers failed in turn; the request sweep fails the others. Left out: the bridge's reads, which take
+// their answer from what was read before.
 #include <zel/eeprom.h>
 #include <zel/flash.h>
 #include <zel/led.h>
@@ -21,8 +22,6 @@
 using namespace rig;
 
 namespace {
-
-const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .year = 2030, .weekday = 3};
 
 // A write of the bridge's channel gives how many bytes reached the chip: each takes a look at the room in its FIFO
 // and the byte itself.
@@ -66,65 +65,20 @@ void storesTheWrite(const Try &made)
     EXPECT_EQ(spiEeprom(made.device, kSpiWrite, Bytes(kSpiWrite.length)), Bytes(kSpiWrite.length, 0xEE));
 }
 
-// The flash is busy for a stretch of time after an erase, and the driver polls its status every millisecond until it is
-// ready, so the count of polls varies from one erase to the next. The first poll fails; those that repeat it are
-// spared, since a failed poll ends the wait whichever it is.
-size_t sparesRepeatedPolls(std::span<const Transfer> clean, size_t nth)
-{
-    return nth >= 2 && clean[nth - 1].written == clean[nth - 2].written ? 0 : 1;
-}
-
-Request pollingErase(Request erase)
-{
-    erase.failing = sparesRepeatedPolls;
-    return erase;
-}
-
 const Request kRequests[] = {
     {"RtcReadTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, none, command(ZEL_RTC_READ_TIME)},
-    {"RtcWriteTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, record(kTime), command(ZEL_RTC_WRITE_TIME)},
     // Reads within a page: a read that spans pages copies each page out as it comes.
     {"EepromReadI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
      withBuffer(EepromRwParam{.offset = 64, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
-    {"EepromWriteI2c", "zelEEPROM", Bus::I2c, 5, 0x54,
-     withBuffer(EepromRwParam{.offset = 60, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_WRITE)},
     {"EepromReadSpi", "zelEEPROM1", Bus::Spi, 2, 1,
      withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer), command(ZEL_EEPROM_READ)},
     // Over two pages; each page's write is enabled and disabled around it, and those two may fail unheeded.
     // The bytes are cleared before each try, and then hold what it wrote.
     {"EepromWriteSpi", "zelEEPROM1", Bus::Spi, 2, 1, withBuffer(kSpiWrite, &EepromRwParam::buffer),
      command(ZEL_EEPROM_WRITE), ignores("Fail to VEM_spiTransfer", {2, 4, 7, 9}, storesTheWrite), clearsTheWrite},
-    {"BridgeSetTermios", "zelUart0", Bus::I2c, 4, 0x48,
-     record(I2C2UartTermios{.baudRate = 19200, .dataBits = 8, .stopBits = 1}), command(ZEL_UART_SET_TERMIOS)},
     {"BridgeWrite", "zelUart0", Bus::I2c, 4, 0x48, withBuffer(I2C2UartXferReq{.length = 8}, &I2C2UartXferReq::buffer),
      command(ZEL_UART_WRITE), countsWhatWasSent},
-    pollingErase({"FlashErase", "qv_flash", Bus::Spi, 2, 0, record(FlashEraseRequest{.offset = 0, .length = 0x10000}),
-                  command(ZEL_FLASH_ERASE)}),
     {"FlashRead", "qv_flash", Bus::Spi, 2, 0, none, readFlash},
-    // The proc commands log what failed, and the write succeeds.
-    procCommand("RtcProcLogTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "r", "RTC_readTime failed !!"),
-    procCommand("RtcProcSetTime", "zelRtc", Bus::I2c, 1, RxClock::kAddress, "zelRtc", "s 2030 1 2 3 4 5 3",
-                "RTC_writeTime failed !!"),
-    // Its read logs all the 2 KiB that it has, whatever the read gave: the first and the last page fail.
-    [] {
-        Request read =
-            procCommand("EepromProcRead", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "r", "GT25_readPage fail");
-        read.failing = [](std::span<const Transfer> clean, size_t nth) -> size_t {
-            return nth == 1 || nth == clean.size();
-        };
-        return read;
-    }(),
-    procCommand("EepromProcProtect", "zelEEPROM1", Bus::Spi, 2, 1, "zelEEPROM", "p", "Fail to VEM_spiTransfer"),
-    // The bridge's register commands give the result of the access.
-    {"BridgeProcRead", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "r 7")},
-    {"BridgeProcWrite", "zelUart0", Bus::I2c, 4, 0x48, none, procWrite("I2C2UART", "w 7 55")},
-    pollingErase(procCommand("FlashProcErase", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "erase 0 0x1000\n",
-                             "erase failed offset")),
-    procCommand("FlashProcId", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "id\n", "flash command 0x9f failed"),
-    procCommand("FlashProcReadRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regr 5\n",
-                "flash command 0x5 failed"),
-    procCommand("FlashProcWriteRegister", "qv_flash", Bus::Spi, 2, 0, "zel_spiflash", "regw 1 0\n",
-                "flash command 0x1 failed"),
     // A first open sets the chip up: the clock is enabled, the bridge's channel takes its line and its interrupts.
     firstOpen("RtcFirstOpen", "zelRtc", Bus::I2c, 1, RxClock::kAddress),
     firstOpen("BridgeFirstOpen", "zelUart0", Bus::I2c, 4, 0x48),

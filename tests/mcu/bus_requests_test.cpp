@@ -1,4 +1,5 @@
-// The microcontrollers' requests, each with its transfers failed in turn. Left out: the raw reads of the generic and
+// The microcontrollers' requests that copy data out or tell by their line which transfer failed, each with its
+// transfers failed in turn; the request sweep fails the others. Left out: the raw reads of the generic and
 // the TW88xx microcontrollers, which take their answer from what was read before, and the generic microcontroller's
 // raw writes, which are a firmware upload; and the TW88xx's proc version, which it answers from what it read at the
 // start.
@@ -14,11 +15,6 @@
 using namespace rig;
 
 namespace {
-
-std::function<void(Memory &)> mcuRequest(u32 type, u32 length)
-{
-    return withBuffer(McuIoctlRequest{.type = type, .len = length}, &McuIoctlRequest::buf);
-}
 
 // The TW8836's flash upgrade: halted once, each page erased before it is written.
 constexpr u32 kDisplay = 3;
@@ -149,27 +145,17 @@ void readsNoTemperature(const Try &made)
 }
 
 const Request kRequests[] = {
-    {"McuI2cSetHeater", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, record(u32{1}), command(ZEL_MCU_SET_HEATER)},
     // The generic microcontroller's temperature may fail unheeded: the status still gives its battery.
     {"McuI2cGetStatus", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, none, command(ZEL_MCU_GET_STATUS),
      ignores("ReadTemp failed !", {1, 2}, readsNoTemperature)},
     {"McuI2cGetVersion", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress,
      [](Memory &memory) { memory.at<McuVersionRecord>().request = {.type = 1, .index = 0}; },
      command(ZEL_MCU_GET_VERSION)},
-    {"McuAlarmsRawWrite", "zelMcu", Bus::I2c, 2, 0x30,
-     withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_WRITE)},
     {"McuAlarmsRawRead", "zelMcu", Bus::I2c, 2, 0x30,
      withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf), command(ZEL_MCU_RAW_READ),
      answersNothing("RawRead failed !")},
-    // A raw write to the microcontrollers on SPI; the generic one on I2C takes its raw writes as a firmware upload.
-    {"McuAccessRawWrite", "zelMcu", Bus::Spi, 1, 0, mcuRequest(8, 4), command(ZEL_MCU_RAW_WRITE)},
-    {"McuI2cProcCommand", "zelMcu", Bus::I2c, 2, I2cMcu::kAddress, none, procWrite("zelMcu", "11 0"),
-     failsAndLogs("send cmd 11 fail"), procTarget(0)},
     {"McuTw88xxUpgradePage", "zelMcu", Bus::I2c, 2, 0x45, none, writePage, triesThePageAgain, eraseOnePage,
      failingOfAPage},
-    {"McuRfidRawWrite", "zelMcu", Bus::Spi, 1, 1, mcuRequest(9, 4), command(ZEL_MCU_RAW_WRITE)},
-    {"McuAccessProcVersion", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "S"),
-     failsAndLogs("get Version fail!"), procTarget(2), framesSent},
     {"McuAccessProcVersionTest", "zelMcu", Bus::Spi, 1, 0, none, procWrite("zelMcu", "P 3\n"), lastRoundDecides,
      procTarget(2), framesSent},
     {"McuRfidProcTags", "zelMcu", Bus::Spi, 1, 1, none, procWrite("zelMcu", "s"),

@@ -1,4 +1,5 @@
-// The sensors' requests that reach a chip, each with its transfers failed in turn.
+// The sensors' requests that reach a chip and copy data out, each with its transfers failed in turn; the request sweep
+// fails the others.
 #include <zel/adc.h>
 #include <zel/compass.h>
 #include <zel/heat.h>
@@ -33,12 +34,6 @@ const Request kRequests[] = {
     {"RadiometryReadRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
      withBuffer(RadioMetryRawParam{.length = 4, .address = 0x8000}, &RadioMetryRawParam::buffer),
      command(ZEL_RADIO_READ_RAW)},
-    {"RadiometryWriteRaw", "zelRadioMetryModule", Bus::I2c, 7, 0x33,
-     [](Memory &memory) {
-         memory.at<RadioMetryRawParam>() = {memory.address(kData), 2, 0x800D};
-         memory.at<u16>(kData) = 0x0119;
-     },
-     command(ZEL_RADIO_WRITE_RAW)},
     // The converters are set up at the device's first open.
     firstOpen("AdcFirstOpen", "zelAdc", Bus::I2c, 6, 0x4d),
 };

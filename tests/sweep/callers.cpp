@@ -122,19 +122,6 @@ struct Attempt {
     size_t length = 0;
 };
 
-bool namesDevice(const std::string &listed, const std::string &device)
-{
-    std::istringstream names(listed);
-    for (std::string name; names >> name;) {
-        const bool numbered = device.starts_with(name) && device.size() > name.size() &&
-                              std::all_of(device.begin() + static_cast<long>(name.size()), device.end(), ::isdigit);
-        if (device == name || numbered) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isLeftOut(u32 command) { return std::ranges::find(kLeftOut, command) != std::end(kLeftOut); }
 
 std::vector<std::string> procFiles()
@@ -447,6 +434,19 @@ Callers::~Callers()
             }
         }
     }
+}
+
+bool namesDevice(const std::string &listed, const std::string &device)
+{
+    std::istringstream names(listed);
+    for (std::string name; names >> name;) {
+        const bool numbered = device.starts_with(name) && device.size() > name.size() &&
+                              std::all_of(device.begin() + static_cast<long>(name.size()), device.end(), ::isdigit);
+        if (device == name || numbered) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::set<std::string> Callers::devicesNow()

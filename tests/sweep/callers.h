@@ -22,6 +22,9 @@ struct Target {
     int fd = -1;
 };
 
+// Whether a name under /dev is one that a header lists (separated by blanks), or one of them with a number after it.
+bool namesDevice(const std::string &listed, const std::string &device);
+
 class Callers {
 public:
     // The devices under /dev whose names are not in `before`, and all proc files under /proc/joq_root.
