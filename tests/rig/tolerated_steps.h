@@ -26,6 +26,13 @@ inline constexpr SilentStep kSilentSteps[] = {
     {"waitWhileBusy", "", "the same, for the switch's wait until it is no longer busy"},
     {"ZEL_SFPCheck", "", "the module's rate byte is read again, and kept at 0x30 when never read; of the "
                          "transmitter's restart only the last write gives the check its result"},
+    // Pins whose claim may be refused, as another module may hold them.
+    {"ZEL_wifiInit", "pin claim", "the power pin's claim is not checked; the power-on thread drives the pin all the "
+                                  "same"},
+    {"bridge::start", "pin claim", "the interrupt pin's claim is not checked; the interrupt works without it"},
+    {"ZEL_GpioStateInit", "pin claim", "a pin that cannot be claimed is noted at information level only, and kept"},
+    {"ZEL_mixAlarmInit", "pin claim", "an output that cannot be claimed is noted at information level only, and "
+                                      "marked as another module's; later requests still drive it"},
 };
 // clang-format on
 
@@ -47,6 +54,10 @@ inline constexpr LoggedStep kLoggedSteps[] = {
                                                             "compiled tables"},
     {"ZEL_binSenDrvExtInfoInit", "alloc pSenDrvInfo failed!", "the same, for the extended sensor file"},
     {"ZEL_binSenDrvInfoLoad", "ZEL_binLoadSensorInfo failed!", "the same, for a sensor list that cannot be held"},
+    {"ZEL_UsbdevProcInit", "creat usb proc failed !", "the misc device starts without the USB devices' proc file"},
+    {"ZEL_vencCopyOperations", "creat vencmem failed !", "the misc device starts without the encoder's memory device"},
+    {"ZEL_vencRegisterMajor", "use dynamic major device num", "a usual major that is taken is logged, and any other "
+                                                              "is asked for"},
     {"ZEL_vencRegisterMajor", "creat vencmem failed !", "the misc device starts without the encoder's memory device"},
     {"ZEL_vencCreateClass", "creat vencmem failed !", "the same"},
     {"ZEL_vencCreateNode", "creat vencmem failed !", "the same"},
@@ -98,6 +109,7 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"TOUCHPANEL_chipInit", "Fail to create Touchpanel kWorkque!", "the same, for its work queue"},
     {"TOUCHPANEL_chipInit", "Create spinlock error !", "the same, for its lock"},
     {"TOUCHPANEL_chipInit", "Fail to create touchpanel ft5x0x check thread!", "the same, for its state check"},
+    {"ZEL_inputAllocate", "Fail to init touchpanelObj", "the same, for its input device's allocation"},
     {"ZEL_inputRegister", "Fail to init touchpanelObj", "the same, for its input device's registration"},
     {"FT5X0X_enable", "enable Fail", "the same, for its interrupt and its mode"},
     {"KEYGPIO_open", "OpKeyOpen this KeyItem failed !", "a key that cannot be opened is left out"},
@@ -106,6 +118,18 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"COIL_setTrigerCfg", "Fail to request irq for Gpio", "the coil's start sets each pin's trigger and goes on; a "
                                                          "later configuration sets it again"},
     {"SerialReader::init", "VEM_pinmuxGetPin failed !", "no failure of the reader's pin multiplexing stops its start"},
+    {"SerialReader::pulseReset", "VEM_gpioGetPin failed", "the FM17550's reset pulse is given even when its pin "
+                                                          "cannot be claimed"},
+    {"KeyPin::open", "OpKeyOpen this KeyItem failed !", "a key whose pin cannot be claimed is left out"},
+    {"DOORGPIO_init", "OpDoorInit err", "a door whose pin cannot be claimed is left out, and the walk goes on"},
+    {"ZEL_fanInit", "_init failed !", "a fan whose pin cannot be claimed is left out, and the walk goes on; the start "
+                                      "gives 0"},
+    {"ZEL_wifiInit", "VEM_gpioGetPin:", "the Init goes on without the WPS key's pin"},
+    {"claim", "VEM_gpioGetPin:", "a USB port's power pin that cannot be claimed is logged, and the start goes on"},
+    {"ZEL_SWInit", "VEM_gpioGetPin", "the switch's pin failures are logged and its start goes on"},
+    {"ZEL_SWInit", "Failed to get switch reset pin!", "the same, for its reset pin"},
+    {"ZEL_3gPwrOnThr", "failed when do 3g init", "a modem pin that cannot be claimed ends the start-up thread; the "
+                                                 "class has started"},
     {"SerialReader::init", "VEM_pinmuxSetVal !", "the same"},
     {"ZEL_SWInit", "VEM_gpioRegInt failed!", "the switch's pin failures are logged and its start goes on"},
     {"ZEL_SWInit", "Fail to init I2C", "the switch starts without the SFP module's I2C devices, at either address"},
