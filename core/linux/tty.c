@@ -28,6 +28,8 @@ static const tcflag_t parities[] = {
     [ZEL_PARITY_EVEN] = PARENB,
 };
 
+_Static_assert(ZEL_TTY_NO_SUCH_PORT == -ENOENT, "the kernel's answer for a path that does not exist");
+
 static struct file *file_of(ZelTty *port) { return (struct file *)port; }
 
 static struct tty_struct *tty_of(struct file *file) { return ((struct tty_file_private *)file->private_data)->tty; }
@@ -83,7 +85,7 @@ int ZEL_ttyOpen(const char *path, ZelTty **port)
     struct file *file = JOQ_kernelCallFails() ? ERR_PTR(-ENOMEM) : filp_open(path, O_RDWR | O_NOCTTY | O_NONBLOCK, 0);
 
     if (IS_ERR(file))
-        return PTR_ERR(file);
+        return PTR_ERR(file) == -ENXIO || PTR_ERR(file) == -ENODEV ? ZEL_TTY_NO_SUCH_PORT : PTR_ERR(file);
     *port = (ZelTty *)file;
     return 0;
 }
