@@ -148,6 +148,10 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"ZEL_3gInit", "3g thread create failed!", "the modem is left unpowered; the start gives 0"},
     {"ZEL_spiFlashInit", "spi device create error!", "without its device the flash is not probed; the start gives 0"},
     // Transfers that the class retries, logs or does without.
+    {"SwitchBus::SMI_read", "SFP tick!", "a read of the fibre link's state that fails reads as no link, and the "
+                                         "switch's thread checks the module again at its next tick"},
+    {"SwitchBus::SMI_write", "SFP tick!", "the same, for the write that selects the register"},
+    {"waitWhileBusy", "SFP tick!", "the same"},
     {"bridge::Access::read", "read IIR reg fail !", "the bridge's service of that channel ends until the next interrupt"},
     {"bridge::Access::write", "clear read FIFO fail !", "a FIFO that cannot be cleared is logged and not reported"},
     {"bridge::Access::write", "clear write FIFO fail !", "the same"},
