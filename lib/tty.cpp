@@ -47,10 +47,12 @@ int route(PinMux &mux, TtyPins::Setting setting, Site site)
 
 bool Tty::open(std::initializer_list<const char *> families, u32 number)
 {
-    return std::ranges::any_of(families, [&](const char *family) {
+    for (const char *family : families) {
         std::snprintf(path_.data(), path_.size(), "/dev/%s%d", family, number);
-        return ZEL_ttyOpen(path(), slot()) == 0;
-    });
+        if (const int result = ZEL_ttyOpen(path(), slot()); result != ZEL_TTY_NO_SUCH_PORT)
+            return result == 0;
+    }
+    return false;
 }
 
 bool Tty::configure(const ZelSerialLine &line, OtherControlFlags others, Site site)

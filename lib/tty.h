@@ -16,7 +16,8 @@ public:
     // Whether flow control and the like stay as the port had them.
     enum class OtherControlFlags { Keep, Clear };
 
-    // Tries /dev/<family><number> for each family in turn: `open({"ttyS", "ttyAMA"}, line.number)`. It logs nothing.
+    // Tries /dev/<family><number> for each family in turn, `open({"ttyS", "ttyAMA"}, line.number)`, while no such port
+    // exists: a port that exists but fails to open is not exchanged for another. It logs nothing.
     [[nodiscard]] bool open(std::initializer_list<const char *> families, u32 number);
     // What was opened, or else tried last.
     [[nodiscard]] const char *path() const { return path_.data(); }

@@ -264,7 +264,9 @@ typedef struct file_operations CompatProcOps;
 /* ---- Injected failures ---- */
 
 #ifdef CONFIG_FAULT_INJECTION
+#include <linux/kernel.h>
 #include <linux/printk.h>
+#include <linux/string.h>
 
 #ifdef CONFIG_STACKTRACE
 #include <linux/stacktrace.h>
@@ -336,16 +338,25 @@ static inline void compatTraceCallers(const char *what)
     pr_info("%s traced, at%s\n", what, callers);
 }
 
+/* Room for the text of a traced line: with the callers' addresses it stays within printk's line. */
+#define COMPAT_TRACED_TEXT 384
+
 /*
  * Logs a line of text with its callers in one printk, "<what> traced, at <address> ...: <text>", so that no other
- * thread's line comes between the stack and the text. The text ends its own line.
+ * thread's line comes between the stack and the text. The line ends where the text does; a text too long for its room
+ * is cut, and then ends in " [cut]", so that the cut neither runs into the next line nor passes for the whole text.
  */
 static inline void compatTraceText(const char *what, struct va_format *text)
 {
     char callers[COMPAT_CALLERS_TEXT];
+    char line[COMPAT_TRACED_TEXT];
+    const bool cut = vsnprintf(line, sizeof(line), text->fmt, *text->va) >= (int)sizeof(line);
+    size_t length = strlen(line);
 
+    if (length > 0 && line[length - 1] == '\n')
+        line[--length] = '\0';
     compatFormatCallers(callers, sizeof(callers));
-    pr_info("%s traced, at%s: %pV", what, callers, text);
+    pr_info("%s traced, at%s: %s%s\n", what, callers, line, cut ? " [cut]" : "");
 }
 #else
 /* A kernel without stack traces has no callers to log. */

@@ -28,6 +28,10 @@ int ZEL_getSdkVersion(void) { return sdk; }
 
 const char *ZEL_getPackLanguage(void) { return packLanguage; }
 
+/*
+ * No fault point: the directory outlives the driver, so only a board's first load makes it, and a point counted there
+ * would shift the numbers of all the later ones.
+ */
 bool ZEL_createPlainProcDir(const char *name) { return proc_mkdir(name, NULL) != NULL; }
 
 void ZEL_removePlainProcDir(const char *name) { remove_proc_entry(name, NULL); }

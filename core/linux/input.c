@@ -1,6 +1,7 @@
 /* Input devices, on a kernel that may have no input core. */
 #include "core/linux/input.h"
 
+#include <joq_resources.h>
 #include <linux/input.h>
 
 /* The module loader looks these up, and leaves a missing one null. JOQ_symbolGet() may see GPL-only exports alone. */
@@ -33,7 +34,7 @@ _Static_assert(ZEL_INPUT_EV_ABS == EV_ABS && ZEL_INPUT_ABS_X == ABS_X && ZEL_INP
 
 struct input_dev *ZEL_inputAllocate(const ZelInputDescription *description)
 {
-    struct input_dev *device = gInputOps.allocate ? gInputOps.allocate() : NULL;
+    struct input_dev *device = gInputOps.allocate && !JOQ_kernelCallFails() ? gInputOps.allocate() : NULL;
 
     if (!device)
         return NULL;
@@ -51,7 +52,7 @@ void ZEL_inputAddAxis(struct input_dev *device, uint32_t axis, int32_t maximum)
     gInputOps.setAxis(device, axis, 0, maximum, 0, 0);
 }
 
-int ZEL_inputRegister(struct input_dev *device) { return gInputOps.add(device); }
+int ZEL_inputRegister(struct input_dev *device) { return JOQ_kernelCallFails() ? -ENOMEM : gInputOps.add(device); }
 
 void ZEL_inputUnregister(struct input_dev *device) { gInputOps.remove(device); }
 

@@ -1,6 +1,7 @@
 /* Serial ports, opened from inside the kernel. */
 #include "core/linux/tty.h"
 
+#include <joq_resources.h>
 #include <linux/delay.h>
 #include <linux/ktime.h>
 #include <linux/tty.h>
@@ -26,6 +27,8 @@ static const tcflag_t parities[] = {
     [ZEL_PARITY_ODD] = PARENB | PARODD,
     [ZEL_PARITY_EVEN] = PARENB,
 };
+
+_Static_assert(ZEL_TTY_NO_SUCH_PORT == -ENOENT, "the kernel's answer for a path that does not exist");
 
 static struct file *file_of(ZelTty *port) { return (struct file *)port; }
 
@@ -79,10 +82,10 @@ static void make_raw(struct ktermios *settings, const ZelSerialLine *line)
 
 int ZEL_ttyOpen(const char *path, ZelTty **port)
 {
-    struct file *file = filp_open(path, O_RDWR | O_NOCTTY | O_NONBLOCK, 0);
+    struct file *file = JOQ_kernelCallFails() ? ERR_PTR(-ENOMEM) : filp_open(path, O_RDWR | O_NOCTTY | O_NONBLOCK, 0);
 
     if (IS_ERR(file))
-        return PTR_ERR(file);
+        return PTR_ERR(file) == -ENXIO || PTR_ERR(file) == -ENODEV ? ZEL_TTY_NO_SUCH_PORT : PTR_ERR(file);
     *port = (ZelTty *)file;
     return 0;
 }
@@ -110,7 +113,8 @@ ZelTtyResult ZEL_ttyConfigure(ZelTty *port, const ZelSerialLine *line, bool keep
     make_raw(&settings, line);
 
     tty_wait_until_sent(tty, msecs_to_jiffies(PENDING_OUTPUT_TIMEOUT_MS));
-    return drop_input(file) == 0 && tty_set_termios(tty, &settings) == 0 ? ZEL_TTY_CONFIGURED : ZEL_TTY_REFUSED;
+    return !JOQ_kernelCallFails() && drop_input(file) == 0 && tty_set_termios(tty, &settings) == 0 ? ZEL_TTY_CONFIGURED
+                                                                                                   : ZEL_TTY_REFUSED;
 }
 
 int ZEL_ttyRead(ZelTty *port, uint8_t *bytes, uint32_t length)

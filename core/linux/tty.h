@@ -19,7 +19,13 @@ typedef enum {
     ZEL_TTY_REFUSED,
 } ZelTtyResult;
 
-/* For reading and writing, without blocking, and not as the controlling terminal. */
+/* -ENOENT, which ZEL_ttyOpen() also gives for a node that has no device behind it. */
+enum { ZEL_TTY_NO_SUCH_PORT = -2 };
+
+/*
+ * For reading and writing, without blocking, and not as the controlling terminal. 0, ZEL_TTY_NO_SUCH_PORT where there
+ * is no such port, or another negative errno where the port is there but could not be opened.
+ */
 int ZEL_ttyOpen(const char *path, ZelTty **port);
 int ZEL_ttyClose(ZelTty *port);
 

@@ -2,6 +2,7 @@
 #include "core/linux/usb_list.h"
 
 #include <joq.h>
+#include <joq_resources.h>
 #include <linux/idr.h>
 #include <linux/poll.h>
 #include <linux/usb.h>
@@ -130,11 +131,11 @@ int ZEL_UsbdevProcInit(void)
     if (found != JOQ_NO_SUCH_PATH) /* the lookup failed, and the directory may be there */
         return -ENOMEM;
 
-    struct proc_dir_entry *directory = proc_mkdir(DIRECTORY, NULL);
+    struct proc_dir_entry *directory = JOQ_kernelCallFails() ? NULL : proc_mkdir(DIRECTORY, NULL);
     if (!directory)
         return -ENOMEM;
     /* Mode 0 gives the default, readable by all. */
-    if (!proc_create(FILE_NAME, 0, directory, &usbfs_devices_fops)) {
+    if (JOQ_kernelCallFails() || !proc_create(FILE_NAME, 0, directory, &usbfs_devices_fops)) {
         proc_remove(directory);
         return -ENOMEM;
     }

@@ -7,6 +7,7 @@
 #include <linux/module.h>
 
 #include <joq.h>
+#include <joq_resources.h>
 
 #define VENC_NAME "vencmem"
 #define VENC_MINOR 12
@@ -35,7 +36,7 @@ static int mmap_venc(struct file *file, struct vm_area_struct *area)
 
 int ZEL_vencCopyOperations(const char *memPath)
 {
-    struct file *mem = filp_open(memPath, O_RDONLY, 0);
+    struct file *mem = JOQ_kernelCallFails() ? ERR_PTR(-ENOMEM) : filp_open(memPath, O_RDONLY, 0);
 
     if (IS_ERR(mem))
         return PTR_ERR(mem);
@@ -48,7 +49,7 @@ int ZEL_vencCopyOperations(const char *memPath)
 
 int ZEL_vencRegisterMajor(int major)
 {
-    const int result = register_chrdev(major, VENC_NAME, &memory_fops);
+    const int result = JOQ_kernelCallFails() ? -ENOMEM : register_chrdev(major, VENC_NAME, &memory_fops);
 
     return result == 0 ? major : result;
 }
@@ -60,7 +61,7 @@ static char *mem_devnode(struct device *device, umode_t *mode) { return NULL; }
 
 int ZEL_vencCreateClass(void)
 {
-    mem_class = class_create(THIS_MODULE, "vencmem_class");
+    mem_class = JOQ_kernelCallFails() ? ERR_PTR(-ENOMEM) : class_create(THIS_MODULE, "vencmem_class");
     if (IS_ERR(mem_class))
         return PTR_ERR(mem_class);
     mem_class->devnode = mem_devnode;
@@ -71,6 +72,8 @@ void ZEL_vencDestroyClass(void) { class_destroy(mem_class); }
 
 int ZEL_vencCreateNode(int major)
 {
+    if (JOQ_kernelCallFails())
+        return -ENOMEM;
     return PTR_ERR_OR_ZERO(device_create(mem_class, NULL, MKDEV(major, VENC_MINOR), NULL, VENC_NAME));
 }
 

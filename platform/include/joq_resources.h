@@ -1,5 +1,6 @@
 /*
- * Counters of live resources, one line each in /proc/joq_root/resources. For the platform's own modules: kernel C only.
+ * Counters of live resources, one line each in /proc/joq_root/resources, and the fault point of a kernel call. For the
+ * platform's own modules and the driver's wrappers of kernel calls: kernel C only.
  */
 #ifndef JOQ_RESOURCES_H
 #define JOQ_RESOURCES_H
@@ -34,5 +35,17 @@ static inline void JOQ_resourceDecrement(JOQ_Resource *resource) { atomic_dec(&r
  */
 void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size);
 void JOQ_resourceFree(JOQ_Resource *resource, void *handle);
+
+/*
+ * True when a kernel call that a wrapper is about to make is to fail: the call is counted in "allocations" and subject
+ * to "fail_allocation" like a handle of the kind "kernel_call", so a test can fail each such call, whatever the kernel
+ * does inside it. The wrapper then answers as the failed call would have. Without fault injection it is false and
+ * costs nothing. May sleep.
+ */
+#ifdef CONFIG_FAULT_INJECTION
+bool JOQ_kernelCallFails(void);
+#else
+static inline bool JOQ_kernelCallFails(void) { return false; }
+#endif
 
 #endif

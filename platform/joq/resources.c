@@ -49,6 +49,11 @@ bool joqAdmitAllocation(const char *kind)
     return true;
 }
 
+#ifdef CONFIG_FAULT_INJECTION
+bool JOQ_kernelCallFails(void) { return !joqAdmitAllocation("kernel_call"); }
+EXPORT_SYMBOL(JOQ_kernelCallFails);
+#endif
+
 void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size)
 {
     void *handle = joqAdmitAllocation(resource->kind) ? kzalloc(size, GFP_KERNEL | __GFP_NOWARN) : NULL;

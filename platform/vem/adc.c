@@ -14,6 +14,8 @@ int VEM_adcCreate(const VEM_AdcParams *params, VEM_Adc **adc)
         return -EINVAL;
     if (!VEM_SOC_HAS(adcRead))
         return -EOPNOTSUPP;
+    if (!vemAdmitClaim(VEM_KIND_ADC))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_ADC, sizeof(*created));
     if (!created)
         return -ENOMEM;

@@ -1,7 +1,39 @@
-/* The list of initialised buses and claimed multiplexer pins, of which Linux keeps no account. */
+/*
+ * The list of initialised buses and claimed multiplexer pins, of which Linux keeps no account, and the countdown that
+ * makes one claim of any kind fail as a claim of something taken would.
+ */
+#include <linux/moduleparam.h>
 #include <linux/mutex.h>
 
+#include "../compat.h"
 #include "internal.h"
+
+#ifdef CONFIG_FAULT_INJECTION
+static atomic_t gClaims;
+module_param_named(claims, gClaims.counter, int, 0444);
+MODULE_PARM_DESC(claims, "Claims asked for so far");
+
+static atomic_t gFailCountdown;
+module_param_named(fail_claim, gFailCountdown.counter, int, 0644);
+MODULE_PARM_DESC(fail_claim, "Counts down with each claim; the one that takes it to 0 fails as taken");
+
+static bool gTraceClaims;
+module_param_named(trace_claims, gTraceClaims, bool, 0644);
+MODULE_PARM_DESC(trace_claims, "Logs the callers of each claim");
+
+bool vemAdmitClaim(enum VemKind kind)
+{
+    atomic_inc(&gClaims);
+    if (READ_ONCE(gTraceClaims))
+        compatTraceCallers("vem: a claim");
+    if (atomic_dec_if_positive(&gFailCountdown) == 0) {
+        compatLogInjectedFailure("vem: a claim");
+        pr_info("vem: the claim that failed is of the kind %s\n", vemResources[kind].kind);
+        return false;
+    }
+    return true;
+}
+#endif
 
 static LIST_HEAD(claims);
 static DEFINE_MUTEX(claimsLock);

@@ -57,6 +57,8 @@ int VEM_gpioGetPin(uint32_t gpio, const VEM_GpioRequest *request)
 
     if (!request || !vemFindPin(pin))
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_PIN))
+        return -EBUSY;
     result = gpio_request(pin, KBUILD_MODNAME);
     if (result)
         return result;

@@ -17,6 +17,8 @@ int VEM_i2cBusInit(const VEM_I2cBusParams *params, VEM_I2cBus **bus)
 
     if (!params || !bus || params->busId > INT_MAX)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_I2C_BUS))
+        return -EBUSY;
     adapter = i2c_get_adapter(params->busId);
     if (!adapter)
         return -ENODEV;
@@ -36,6 +38,8 @@ int VEM_i2cDevCreate(const VEM_I2cDevParams *params, VEM_I2cDev **device)
         return -EINVAL;
     if (!vemIsClaimed(VEM_KIND_I2C_BUS, params->busId))
         return -ENODEV;
+    if (!vemAdmitClaim(VEM_KIND_I2C_DEVICE))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_I2C_DEVICE, sizeof(*created));
     if (!created)
         return -ENOMEM;

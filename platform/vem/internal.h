@@ -46,6 +46,16 @@ int vemClaimExclusive(enum VemKind kind, u32 number);
 int vemReleaseExclusive(enum VemKind kind, u32 number);
 bool vemIsClaimed(enum VemKind kind, u32 number);
 
+/*
+ * Enters a claim of a pin, line, channel, bus, device or timer, after its arguments were found sound; false when it is
+ * the one that is to fail, which the caller answers with -EBUSY. Only kernels with fault injection count claims.
+ */
+#ifdef CONFIG_FAULT_INJECTION
+bool vemAdmitClaim(enum VemKind kind);
+#else
+static inline bool vemAdmitClaim(enum VemKind kind) { return true; }
+#endif
+
 /* ---- gpio.c ---- */
 
 int vemGpioInit(void);

@@ -214,6 +214,8 @@ int VEM_gpioRegInt(uint32_t gpio, const VEM_GpioIntParams *params)
 
     if (!desc || !params || !params->handler || irqTypeOf(params->trigger) == IRQ_TYPE_NONE)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_INTERRUPT))
+        return -EBUSY;
     interrupt = vemAlloc(VEM_KIND_INTERRUPT, sizeof(*interrupt));
     if (!interrupt)
         return -ENOMEM;

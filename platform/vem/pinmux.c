@@ -7,6 +7,8 @@ int VEM_pinmuxGetPin(uint32_t pin, uint32_t function, uint32_t attribute, uint32
 {
     if (pin >= VEM_GPIO_NONE)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_MUX_PIN))
+        return -EBUSY;
     return VEM_SOC_HAS(pinmuxSet) ? vemClaimExclusive(VEM_KIND_MUX_PIN, pin) : -EOPNOTSUPP;
 }
 EXPORT_SYMBOL(VEM_pinmuxGetPin);

@@ -124,6 +124,8 @@ int VEM_pwmCreate(const VEM_PwmParams *params, VEM_Pwm **pwm)
 
     if (!params || !pwm || params->channel > INT_MAX)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_PWM))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_PWM, sizeof(*created));
     if (!created)
         return -ENOMEM;

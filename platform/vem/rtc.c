@@ -17,6 +17,8 @@ int VEM_rtcCreate(const VEM_RtcParams *params, VEM_Rtc **rtc)
 
     if (!params || !rtc)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_RTC))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_RTC, sizeof(*created));
     if (!created)
         return -ENOMEM;

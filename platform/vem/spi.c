@@ -38,6 +38,8 @@ int VEM_spiBusInit(const VEM_SpiBusParams *params, VEM_SpiBus **bus)
 
     if (!params || !bus || params->busId > S16_MAX)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_SPI_BUS))
+        return -EBUSY;
     controller = compatSpiGetController(params->busId);
     if (!controller)
         return -ENODEV;
@@ -176,6 +178,8 @@ int VEM_spiDevCreate(const VEM_SpiDevParams *params, VEM_SpiDev **device)
         return -EINVAL;
     if (!vemIsClaimed(VEM_KIND_SPI_BUS, params->busId))
         return -ENODEV;
+    if (!vemAdmitClaim(VEM_KIND_SPI_DEVICE))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_SPI_DEVICE, sizeof(*created));
     if (!created)
         return -ENOMEM;

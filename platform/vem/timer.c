@@ -44,6 +44,8 @@ int VEM_timerCreate(uint32_t timerId, const VEM_TimerParams *params, VEM_Timer *
 
     if (!params || !timer || !params->callback || params->mode > VEM_TIMER_PERIODIC)
         return -EINVAL;
+    if (!vemAdmitClaim(VEM_KIND_TIMER))
+        return -EBUSY;
     created = vemAlloc(VEM_KIND_TIMER, sizeof(*created));
     if (!created)
         return -ENOMEM;

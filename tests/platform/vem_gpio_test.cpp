@@ -52,6 +52,28 @@ TEST_F(VemGpio, OnlyASecondClaimFailsAndAReleaseLeavesThePinAsItIs)
     EXPECT_EQ(pin.levels(), "010z");
 }
 
+// The claim that the countdown reaches is refused as taken, whatever it claims, and names its kind; the next succeeds.
+TEST_F(VemGpio, TheNthClaimOfAnyKindFailsAsTakenWhenAsked)
+{
+    if (!Board::canFailClaims())
+        GTEST_SKIP() << "needs fault injection";
+    const u32 before = Board::claimsSoFar();
+    board.failClaim(2);
+    ASSERT_EQ(claim(kPin, VEM_GPIO_OUTPUT), 0);
+    atEnd("VEM_gpioPutPin", kPin);
+    EXPECT_EQ(board.call("VEM_pinmuxGetPin", kPin + 1, 0, 0, 0), -EBUSY);
+    EXPECT_TRUE(board.claimFailed());
+    const std::optional<TracedCall> failed = failedCall(board.log(), [](Address) { return std::nullopt; });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, TracedCall::Claim);
+    EXPECT_EQ(failed->text, "mux_pin claim");
+    EXPECT_FALSE(Pin(kPin + 1).isClaimed());
+
+    EXPECT_EQ(claim(kPin + 1, VEM_GPIO_INPUT), 0);
+    atEnd("VEM_gpioPutPin", kPin + 1);
+    EXPECT_EQ(Board::claimsSoFar() - before, 3U);
+}
+
 TEST_F(VemGpio, ANewOutputKeepsItsLevelOrTakesOneSetJustBefore)
 {
     pin.drive(true);

@@ -20,6 +20,9 @@ constexpr const char *kFailAllocation = "/sys/module/joq/parameters/fail_allocat
 constexpr const char *kTraceAllocations = "/sys/module/joq/parameters/trace_allocations";
 constexpr const char *kTraceNotices = "/sys/module/joq/parameters/trace_notices";
 constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
+constexpr const char *kFailClaim = "/sys/module/vem/parameters/fail_claim";
+constexpr const char *kTraceClaims = "/sys/module/vem/parameters/trace_claims";
+constexpr const char *kClaims = "/sys/module/vem/parameters/claims";
 constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
 constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
 constexpr std::array kPlatformModules{"joq", "vem", "yatrun"};
@@ -139,6 +142,7 @@ struct Board::State {
     std::optional<std::optional<Bytes>> bootFile;  // the outer is empty unless the test gave the whole file
     std::optional<std::optional<Bytes>> peripheralsFile;
     bool allocationWillFail = false;
+    bool claimWillFail = false;
     bool tracing = false;
     bool tracingNotices = false;
     u32 kernelFault = 0;  // the nth site of the next load
@@ -313,6 +317,18 @@ bool Board::canFailAllocations() { return fileExists(kFailAllocation); }
 
 u32 Board::allocationsSoFar() { return std::stoul(readFile(kAllocations).text()); }
 
+void Board::failClaim(u32 nth)
+{
+    must(writeProc(kFailClaim, std::to_string(nth)), kFailClaim);
+    state->claimWillFail = nth != 0;
+}
+
+bool Board::claimFailed() { return state->claimWillFail && std::stoi(readProc(kFailClaim)) <= 0; }
+
+bool Board::canFailClaims() { return fileExists(kFailClaim); }
+
+u32 Board::claimsSoFar() { return std::stoul(readFile(kClaims).text()); }
+
 // Sites that may sleep count too. So do allocations of more than one page, which bypass the slab.
 void Board::failInKernel(u32 nth)
 {
@@ -350,6 +366,7 @@ std::optional<std::string> Board::failedSite() { return rig::failedSite(log()); 
 void Board::traceCalls(bool trace)
 {
     must(writeProc(kTraceAllocations, trace ? "1" : "0"), kTraceAllocations);
+    must(writeProc(kTraceClaims, trace ? "1" : "0"), kTraceClaims);
     state->machine.shared->state.trace_calls = trace ? 1 : 0;
     state->tracing = trace;
 }
@@ -362,12 +379,12 @@ void Board::traceNotices(bool trace)
 
 std::vector<TracedCall> Board::tracedCalls()
 {
-    return rig::tracedCalls(log(), [](Address address) { return functionAt("zel", address); });
+    return rig::tracedCalls(log(), [](Address address) { return frameAt("zel", address); });
 }
 
 std::optional<TracedCall> Board::failedCall()
 {
-    return rig::failedCall(log(), [](Address address) { return functionAt("zel", address); });
+    return rig::failedCall(log(), [](Address address) { return frameAt("zel", address); });
 }
 
 u64 Board::transferCount()
@@ -515,6 +532,9 @@ std::vector<std::string> Board::finish()
 {
     if (state->allocationWillFail) {
         failAllocation(0);
+    }
+    if (state->claimWillFail) {
+        failClaim(0);
     }
     if (state->tracing) {
         traceCalls(false);

@@ -138,6 +138,14 @@ public:
 
     static u32 allocationsSoFar();  // that the platform has been asked for, since boot
 
+    // The nth claim of a pin, pin's interrupt, PWM channel, bus, bus device, timer, ADC or clock of the platform from
+    // now fails as a claim of something already taken does, with -EBUSY (1 is the next; 0 for none). Needs the
+    // checking kernel, which alone counts claims.
+    void failClaim(u32 nth);
+    bool claimFailed();  // whether it came to that
+    static bool canFailClaims();
+    static u32 claimsSoFar();  // since boot
+
     // In the next load(), the kernel's nth fault site on the loading thread fails: a slab or page allocation or a user
     // copy, in loading zel.ko or in its Init, but not in the threads that this starts (0 for none). Needs the checking
     // kernel. Afterwards, how many sites it reached, up to the nth.
@@ -155,13 +163,13 @@ public:
     u32 socOperationCount();  // since the test began
 
     // The function of zel.ko that made the call which the last of these injected failures failed: an allocation or
-    // handle of the platform, a site of the kernel's, a transfer or a SoC operation. Its plain name, as
+    // handle of the platform, a claim, a site of the kernel's, a transfer or a SoC operation. Its plain name, as
     // "ZEL_lightInit" or "Lx100::open", taken from the stack that the kernel logged where the failure was made; the
     // shared helpers of lib/ on that stack are passed over. Empty without fault injection in the kernel, when none
     // failed, or when no function of zel.ko is on the stack. When only helpers are, the outermost of them.
     std::optional<std::string> failedSite();
 
-    // Until called with false, each allocation and handle of the platform, transfer and SoC operation logs its
+    // Until called with false, each allocation and handle of the platform, claim, transfer and SoC operation logs its
     // callers; needs a kernel with fault injection. tracedCalls() reads them, while the driver is loaded.
     void traceCalls(bool trace = true);
     // Until called with false, each error and warning of the driver is logged once more with its callers, which

@@ -9,6 +9,7 @@
 #include <regex>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/rig/lib_names.h"
@@ -25,7 +26,8 @@ constexpr size_t kDumpLines = 80;
 bool isInjection(std::string_view line)
 {
     return line.starts_with(kKernelsLine) ||
-           ((line.starts_with("joq: ") || line.starts_with("rig: ")) && line.find(kOwnLine) != std::string_view::npos);
+           ((line.starts_with("joq: ") || line.starts_with("rig: ") || line.starts_with("vem: ")) &&
+            line.find(kOwnLine) != std::string_view::npos);
 }
 
 std::vector<std::string_view> linesOf(std::string_view text)
@@ -38,30 +40,39 @@ std::vector<std::string_view> linesOf(std::string_view text)
     return lines;
 }
 
-// The frames of zel.ko in these lines, innermost first.
-std::vector<std::string> framesOfZel(std::span<const std::string_view> lines)
+// The frames of zel.ko in these lines, innermost first, with their offsets where the dump gives them.
+std::vector<Frame> framesOfZel(std::span<const std::string_view> lines)
 {
-    static const std::regex kFrame(R"(([A-Za-z0-9_.$]+)(\+0x[0-9a-f]+/0x[0-9a-f]+)? \[zel\])");
-    std::vector<std::string> frames;
+    static const std::regex kFrame(R"(([A-Za-z0-9_.$]+)(\+0x([0-9a-f]+)/0x[0-9a-f]+)? \[zel\])");
+    std::vector<Frame> frames;
     for (const std::string_view line : lines) {
         for (std::cregex_iterator frame(line.begin(), line.end(), kFrame), end; frame != end; ++frame) {
-            frames.push_back((*frame)[1].str());
+            const std::string offset = (*frame)[3].str();
+            frames.push_back(Frame{(*frame)[1].str(), offset.empty() ? 0 : std::stoul(offset, nullptr, 16)});
         }
     }
     return frames;
 }
 
-// The functions of zel.ko at the hex addresses of a traced line, up to the colon before a notice's text.
-std::vector<std::string> callersOf(std::string_view addresses, const FunctionAt &functionAt)
+// The functions of zel.ko at the hex addresses of a traced line, up to the colon before a notice's text, into a call.
+// A stack as deep as the trace was cut, and is refused.
+void addCallers(TracedCall &call, std::string_view addresses, const FunctionAt &functionAt)
 {
-    std::istringstream words{std::string(addresses.substr(0, addresses.find(':')))};
-    std::vector<std::string> callers;
-    for (Address address = 0; words >> std::hex >> address && address != 0;) {
-        if (const std::optional<std::string> function = functionAt(address)) {
-            callers.push_back(plainName(*function));
+    const std::string_view hex = addresses.substr(0, addresses.find(':'));
+    std::istringstream words{std::string(hex)};
+    size_t depth = 0;
+    for (Address address = 0; words >> std::hex >> address && address != 0; ++depth) {
+        if (const std::optional<Frame> frame = functionAt(address)) {
+            call.callers.push_back(plainName(frame->function));
+            call.offsets.push_back(frame->offset);
         }
     }
-    return callers;
+    if (depth >= kTracedFrames) {
+        throw std::runtime_error("a traced stack has " + std::to_string(depth) +
+                                 " frames, as deep as the trace goes, so it may have been cut and its class is not "
+                                 "known: trace deeper, or make the call less deep:" +
+                                 std::string(hex));
+    }
 }
 
 // The lines that give the stack of the last injected failure by name: the platform's or the rig's own line, or the
@@ -89,11 +100,12 @@ bool isLibHelper(std::string_view name)
 
 std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 5> kKinds{{
         {"joq: an allocation traced, at ", TracedCall::Allocation},
         {"rig: a transfer traced, at ", TracedCall::Transfer},
         {"rig: a SoC operation traced, at ", TracedCall::Operation},
         {"joq: a notice traced, at ", TracedCall::Notice},
+        {"vem: a claim traced, at ", TracedCall::Claim},
     }};
     std::vector<TracedCall> calls;
     for (const std::string_view line : linesOf(log)) {
@@ -103,7 +115,8 @@ std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &func
             continue;
         }
         const std::string_view rest = line.substr(kind->first.size());
-        TracedCall call{kind->second, callersOf(rest, functionAt), {}};
+        TracedCall call{kind->second, {}, {}, {}};
+        addCallers(call, rest, functionAt);
         if (call.kind == TracedCall::Notice && rest.find(": ") != std::string_view::npos) {
             call.text = rest.substr(rest.find(": ") + 2);
         }
@@ -114,10 +127,11 @@ std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &func
 
 std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
         {"joq: an allocation failed, traced at", TracedCall::Allocation},
         {"rig: a transfer failed, traced at", TracedCall::Transfer},
         {"rig: a SoC operation failed, traced at", TracedCall::Operation},
+        {"vem: a claim failed, traced at", TracedCall::Claim},
     }};
     const std::vector<std::string_view> lines = linesOf(log);
     const std::span<const std::string_view> stack = lastInjection(lines);
@@ -126,28 +140,35 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
     }
     if (stack.front().starts_with(kKernelsLine)) {
         // A dump may name a frame twice, as the function and as the caller of the next.
-        TracedCall call{TracedCall::Kernel, {}, {}};
-        for (const std::string &frame : framesOfZel(stack.subspan(1))) {
-            if (std::string name = plainName(frame); call.callers.empty() || call.callers.back() != name) {
+        TracedCall call{TracedCall::Kernel, {}, {}, {}};
+        for (const Frame &frame : framesOfZel(stack.subspan(1))) {
+            if (std::string name = plainName(frame.function); call.callers.empty() || call.callers.back() != name) {
                 call.callers.push_back(std::move(name));
+                call.offsets.push_back(frame.offset);
             }
         }
         return call;
     }
-    // The stack in hex follows its line, and then the kind of a failed allocation, though another thread's line may
-    // come between.
+    // The stack in hex follows its line, and then the kind of a failed allocation or claim, though another thread's
+    // line may come between. A claim's kind is told apart from a handle's of the same name: "pin claim".
     constexpr std::string_view kKindLine = "joq: the allocation that failed is of the kind ";
+    constexpr std::string_view kClaimKindLine = "vem: the claim that failed is of the kind ";
     std::optional<TracedCall> call;
     for (auto line = lines.begin() + (stack.data() - lines.data()) + 1; line != lines.end(); ++line) {
         for (const auto &[prefix, kind] : kKinds) {
             if (!call && line->starts_with(prefix)) {
-                call = TracedCall{kind, callersOf(line->substr(prefix.size()), functionAt), {}};
+                call = TracedCall{kind, {}, {}, {}};
+                addCallers(*call, line->substr(prefix.size()), functionAt);
             }
         }
         if (call && call->kind == TracedCall::Allocation && line->starts_with(kKindLine)) {
             call->text = line->substr(kKindLine.size());
         }
-        if (call && (call->kind != TracedCall::Allocation || !call->text.empty())) {
+        if (call && call->kind == TracedCall::Claim && line->starts_with(kClaimKindLine)) {
+            call->text = std::string(line->substr(kClaimKindLine.size())) + " claim";
+        }
+        if (call &&
+            ((call->kind != TracedCall::Allocation && call->kind != TracedCall::Claim) || !call->text.empty())) {
             break;
         }
     }
@@ -167,6 +188,16 @@ std::string plainName(const std::string &symbol)
     }
     if (const size_t clone = name.find('.'); status != 0 && clone != std::string::npos) {
         name.resize(clone);  // a clone's suffix, such as ".constprop.0", of a name that did not demangle
+    }
+    // lib/'s trampoline of a thread or timer, "Callback callback<&ZEL_3gPwrOnThr, Modems>(Modems&)::{lambda(void*)#1}
+    // ::_FUN(void*)", into which the function that it runs may be inlined, is named by that function: it is the
+    // thread's.
+    constexpr std::string_view kTrampoline = "callback<&";
+    if (const size_t at = name.find(kTrampoline); at != std::string::npos && (at == 0 || name[at - 1] == ' ')) {
+        const size_t start = at + kTrampoline.size();
+        if (const size_t end = name.find_first_of(",>", start); end != std::string::npos) {
+            return name.substr(start, end - start);
+        }
     }
     // Without template arguments, parameters (from the first parenthesis outside the arguments: a lambda is named by
     // the function that holds it) and the result that a template function's name begins with.
@@ -207,14 +238,14 @@ std::optional<std::string> failedSite(std::string_view log)
     if (stack.front().starts_with(kKernelsLine)) {
         stack = stack.subspan(1);
     }
-    const std::vector<std::string> frames = framesOfZel(stack);
-    for (const std::string &frame : frames) {
-        if (std::string name = plainName(frame); !isLibHelper(name)) {
+    const std::vector<Frame> frames = framesOfZel(stack);
+    for (const Frame &frame : frames) {
+        if (std::string name = plainName(frame.function); !isLibHelper(name)) {
             return name;
         }
     }
     // A helper's own thread or callback: the outermost helper made the call.
-    return frames.empty() ? std::nullopt : std::optional(plainName(frames.back()));
+    return frames.empty() ? std::nullopt : std::optional(plainName(frames.back().function));
 }
 
 }  // namespace rig

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/rig/kernel.h"
+#include "tests/rig/module_file.h"
 
 namespace rig {
 
@@ -20,13 +21,20 @@ std::string_view afterLastFailure(std::string_view log);
 // A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first. A
 // notice is an error or warning of the driver, logged with its callers while Board::traceNotices() is on.
 struct TracedCall {
-    enum Kind { Allocation, Transfer, Operation, Notice, Kernel } kind;  // Kernel: a failure of the kernel's own
-    std::vector<std::string> callers;                                    // by plainName()
-    std::string text;  // a notice's line, without its newline; for a failed allocation, the kind of its handle
+    // Kernel: a failure of the kernel's own. Claim: of a pin, line, channel, bus, device or timer of the platform.
+    enum Kind { Allocation, Transfer, Operation, Notice, Kernel, Claim } kind;
+    std::vector<std::string> callers;  // by plainName()
+    std::string text;  // a notice's line, without its newline; for a failed allocation, the kind of its handle, and
+                       // for a failed claim, the kind of what it claims and " claim", as "pin claim"
+    std::vector<Address> offsets;  // of each caller's return address from its function's start, where the log has it
 };
 
-// Reads an address of zel.ko as its function's name; empty for one outside zel.ko.
-using FunctionAt = std::function<std::optional<std::string>(Address)>;
+// Reads an address of zel.ko as its function and the offset in it; empty for one outside zel.ko.
+using FunctionAt = std::function<std::optional<Frame>(Address)>;
+
+// The depth to which the platform and the rig trace a stack. A stack of that many frames may have been cut, and its
+// outermost frames, which name its class, lost: the rig refuses it.
+inline constexpr size_t kTracedFrames = 48;
 
 // The traced calls and notices of a log.
 std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt);

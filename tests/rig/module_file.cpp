@@ -217,6 +217,12 @@ bool exportsSymbol(const std::string &module, const std::string &name)
 
 std::optional<std::string> functionAt(const std::string &module, Address address)
 {
+    std::optional<Frame> frame = frameAt(module, address);
+    return frame ? std::optional(std::move(frame->function)) : std::nullopt;
+}
+
+std::optional<Frame> frameAt(const std::string &module, Address address)
+{
     const SymbolTable &table = SymbolTable::of(module);
     bool known = false;
     {
@@ -242,7 +248,7 @@ std::optional<std::string> functionAt(const std::string &module, Address address
     if (next == starts.begin() || address >= (--next)->second.first) {
         return std::nullopt;
     }
-    return next->second.second;
+    return Frame{next->second.second, address - next->first};
 }
 
 }  // namespace rig

@@ -29,5 +29,11 @@ std::optional<Address> findSymbol(const std::string &module, const std::string &
 bool exportsSymbol(const std::string &module, const std::string &name);
 // The name of the function that holds the address, as the module's file has it.
 std::optional<std::string> functionAt(const std::string &module, Address address);
+// The same, with the address's offset from the function's start, which tells its call sites apart.
+struct Frame {
+    std::string function;
+    Address offset;
+};
+std::optional<Frame> frameAt(const std::string &module, Address address);
 
 }  // namespace rig

@@ -124,7 +124,7 @@ inline bool reachedBefore(Board &board, std::string_view function)
 {
     const std::string log = board.log();
     const std::string_view before = std::string_view(log).substr(0, log.size() - afterLastFailure(log).size());
-    return std::ranges::any_of(tracedCalls(before, [](Address address) { return functionAt("zel", address); }),
+    return std::ranges::any_of(tracedCalls(before, [](Address address) { return frameAt("zel", address); }),
                                [function](const TracedCall &call) {
                                    return call.kind != TracedCall::Notice &&
                                           std::ranges::find(call.callers, function) != call.callers.end();

@@ -28,6 +28,13 @@ inline constexpr SilentStep kSilentSteps[] = {
     {"waitWhileBusy", "", "the same, for the switch's wait until it is no longer busy"},
     {"ZEL_SFPCheck", "", "the module's rate byte is read again, and kept at 0x30 when never read; of the "
                          "transmitter's restart only the last write gives the check its result"},
+    // Pins whose claim may be refused, as another module may hold them.
+    {"ZEL_wifiInit", "pin claim", "the power pin's claim is not checked; the power-on thread drives the pin all the "
+                                  "same"},
+    {"bridge::start", "pin claim", "the interrupt pin's claim is not checked; the interrupt works without it"},
+    {"ZEL_GpioStateInit", "pin claim", "a pin that cannot be claimed is noted at information level only, and kept"},
+    {"ZEL_mixAlarmInit", "pin claim", "an output that cannot be claimed is noted at information level only, and "
+                                      "marked as another module's; later requests still drive it"},
 };
 // clang-format on
 
@@ -68,6 +75,11 @@ inline constexpr LoggedStep kLoggedSteps[] = {
                                                             "compiled tables"},
     {"ZEL_binSenDrvExtInfoInit", "alloc pSenDrvInfo failed!", GoesOn, "the same, for the extended sensor file"},
     {"ZEL_binSenDrvInfoLoad", "ZEL_binLoadSensorInfo failed!", GoesOn, "the same, for a sensor list that cannot be held"},
+    {"ZEL_UsbdevProcInit", "creat usb proc failed !", GoesOn, "the misc device starts without the USB devices' proc file"},
+    {"ZEL_vencCopyOperations", "creat vencmem failed !", GoesOn, "the misc device starts without the encoder's memory "
+                                                                 "device"},
+    {"ZEL_vencRegisterMajor", "use dynamic major device num", GoesOn, "a usual major that is taken is logged, and any "
+                                                                      "other is asked for"},
     {"ZEL_vencRegisterMajor", "creat vencmem failed !", GoesOn, "the misc device starts without the encoder's memory device"},
     {"ZEL_vencCreateClass", "creat vencmem failed !", GoesOn, "the same"},
     {"ZEL_vencCreateNode", "creat vencmem failed !", GoesOn, "the same"},
@@ -120,6 +132,7 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"TOUCHPANEL_chipInit", "Fail to create Touchpanel kWorkque!", GoesOn, "the same, for its work queue"},
     {"TOUCHPANEL_chipInit", "Create spinlock error !", GoesOn, "the same, for its lock"},
     {"TOUCHPANEL_chipInit", "Fail to create touchpanel ft5x0x check thread!", GoesOn, "the same, for its state check"},
+    {"ZEL_inputAllocate", "Fail to init touchpanelObj", GoesOn, "the same, for its input device's allocation"},
     {"ZEL_inputRegister", "Fail to init touchpanelObj", GoesOn, "the same, for its input device's registration"},
     {"FT5X0X_enable", "enable Fail", GoesOn, "the same, for its interrupt and its mode"},
     {"KEYGPIO_open", "OpKeyOpen this KeyItem failed !", GoesOn, "a key that cannot be opened is left out"},
@@ -129,6 +142,19 @@ inline constexpr LoggedStep kLoggedSteps[] = {
                                                          "later configuration sets it again"},
     {"SerialReader::init", "VEM_pinmuxGetPin failed !", GoesOn, "no failure of the reader's pin multiplexing stops its start"},
     {"SerialReader::init", "VEM_pinmuxSetVal !", GoesOn, "the same"},
+    {"SerialReader::pulseReset", "VEM_gpioGetPin failed", GoesOn, "the FM17550's reset pulse is given even when its "
+                                                                  "pin cannot be claimed"},
+    {"KeyPin::open", "OpKeyOpen this KeyItem failed !", GoesOn, "a key whose pin cannot be claimed is left out"},
+    {"DOORGPIO_init", "OpDoorInit err", GoesOn, "a door whose pin cannot be claimed is left out, and the walk goes on"},
+    {"ZEL_fanInit", "_init failed !", GoesOn, "a fan whose pin cannot be claimed is left out, and the walk goes on; the "
+                                              "start gives 0"},
+    {"ZEL_wifiInit", "VEM_gpioGetPin:", GoesOn, "the Init goes on without the WPS key's pin"},
+    {"claim", "VEM_gpioGetPin:", GoesOn, "a USB port's power pin that cannot be claimed is logged, and the start goes "
+                                         "on"},
+    {"ZEL_SWInit", "VEM_gpioGetPin", GoesOn, "the switch's pin failures are logged and its start goes on"},
+    {"ZEL_SWInit", "Failed to get switch reset pin!", GoesOn, "the same, for its reset pin"},
+    {"ZEL_3gPwrOnThr", "failed when do 3g init", Ends, "a modem pin that cannot be claimed ends the start-up thread; "
+                                                       "the class has started"},
     {"ZEL_SWInit", "VEM_gpioRegInt failed!", GoesOn, "the switch's pin failures are logged and its start goes on"},
     {"ZEL_SWInit", "Fail to init I2C", GoesOn, "the switch starts without the SFP module's I2C devices, at either address"},
     {"ZEL_SWInit", "JOQ_thrCreate ZEL_SwitchPthread failed!", GoesOn, "the switch starts without its polling thread"},
@@ -148,6 +174,10 @@ inline constexpr LoggedStep kLoggedSteps[] = {
                                                            "its start-up thread"},
     {"ZEL_spiFlashInit", "spi device create error!", GoesOn, "without its device the flash is not probed; the start gives 0"},
     // Transfers that the class retries, logs or does without.
+    {"SwitchBus::SMI_read", "SFP tick!", GoesOn, "a read of the fibre link's state that fails reads as no link, and "
+                                                 "the switch's thread checks the module again at its next tick"},
+    {"SwitchBus::SMI_write", "SFP tick!", GoesOn, "the same, for the write that selects the register"},
+    {"waitWhileBusy", "SFP tick!", GoesOn, "the same"},
     {"bridge::Access::read", "read IIR reg fail !", GoesOn, "the bridge's service of that channel ends until the next interrupt"},
     {"bridge::Access::write", "clear read FIFO fail !", GoesOn, "a FIFO that cannot be cleared is logged and not reported"},
     {"bridge::Access::write", "clear write FIFO fail !", GoesOn, "the same"},

@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 #include "tests/rig/linux_names.h"
 #include "tests/rig/tolerated_steps.h"
@@ -62,6 +63,8 @@ Fault faultOf(TracedCall::Kind kind)
         return Fault::Transfer;
     case TracedCall::Operation:
         return Fault::Soc;
+    case TracedCall::Claim:
+        return Fault::Claim;
     default:
         return Fault::Kernel;
     }
@@ -69,22 +72,26 @@ Fault faultOf(TracedCall::Kind kind)
 
 std::string placeOf(const TracedCall &call)
 {
-    std::string place(kFaultNames.at(static_cast<size_t>(faultOf(call.kind))));
-    for (const std::string &caller : call.callers) {
-        if (!rig::isLibHelper(caller)) {
-            place += (place.size() == kFaultNames.at(static_cast<size_t>(faultOf(call.kind))).size() ? ": " : " < ");
-            place += caller;
+    std::ostringstream place;
+    place << kFaultNames.at(static_cast<size_t>(faultOf(call.kind)));
+    const char *separator = ": ";
+    for (size_t frame = 0; frame < call.callers.size(); ++frame) {
+        if (!rig::isLibHelper(call.callers[frame])) {
+            place << std::exchange(separator, " < ") << call.callers[frame];
+            if (frame < call.offsets.size()) {
+                place << "+0x" << std::hex << call.offsets[frame] << std::dec;
+            }
         }
     }
-    return place;
+    return place.str();
 }
 
 Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
 {
-    std::array<u64, 4> traced{};
+    std::array<u64, kFaultNames.size()> traced{};
     Places places;
-    std::array<std::map<std::string, size_t>, 4> indexes;
-    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
+    std::array<std::map<std::string, size_t>, kFaultNames.size()> indexes;
+    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc, Fault::Claim}) {
         places.at(static_cast<size_t>(fault)).emplace();
     }
     for (const TracedCall &call : calls) {
@@ -99,10 +106,12 @@ Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
         }
         places.at(fault)->at(index->second).calls.push_back(++traced.at(fault));
     }
-    if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations) {
+    if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations ||
+        traced[4] != sites.claims) {
         ADD_FAILURE() << "the clean load traced " << traced[0] << " allocations and handles, " << traced[2]
-                      << " transfers and " << traced[3] << " SoC operations, but counted " << sites.handles << ", "
-                      << sites.transfers << " and " << sites.operations;
+                      << " transfers, " << traced[3] << " SoC operations and " << traced[4] << " claims, but counted "
+                      << sites.handles << ", " << sites.transfers << ", " << sites.operations << " and "
+                      << sites.claims;
         return {};
     }
     return places;

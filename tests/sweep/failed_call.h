@@ -25,6 +25,7 @@ enum class Fault {
     Kernel,    // an allocation or user copy of the kernel, on the loading thread
     Transfer,  // an I2C transaction or SPI message
     Soc,       // a SoC operation, or the request of a pin's interrupt
+    Claim,     // a claim of the platform's pins, interrupts, PWM channels, buses, bus devices, timers and the like
 };
 
 inline constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
@@ -35,13 +36,14 @@ struct Sites {
     u32 kernel = 0;
     u64 transfers = 0;
     u32 operations = 0;
+    u32 claims = 0;
 };
 
 // The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
 inline constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
                                                           "ZEL_subModuleInit", "startIfWanted", "run"};
 
-inline constexpr std::array<std::string_view, 4> kFaultNames{"Handle", "Kernel", "Transfer", "Soc"};
+inline constexpr std::array<std::string_view, 5> kFaultNames{"Handle", "Kernel", "Transfer", "Soc", "Claim"};
 
 // A place of the clean load, and the numbers of its calls among those of its kind.
 struct Place {
@@ -51,7 +53,7 @@ struct Place {
 
 // The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
 // made more or fewer calls than were counted: such a load is no map of the sites.
-using Places = std::array<std::optional<std::vector<Place>>, 4>;
+using Places = std::array<std::optional<std::vector<Place>>, kFaultNames.size()>;
 Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites);
 
 // The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
@@ -69,8 +71,9 @@ std::string siteOf(std::span<const std::string> callers);
 // The fault that fails a traced call of a kind.
 Fault faultOf(TracedCall::Kind kind);
 
-// A call's place: its kind and the driver's functions on its stack, lib/'s helpers passed over, so that a loop that
-// makes the call many times is one place.
+// A call's place: its kind and the driver's functions on its stack, each with the offset of its call in it, lib/'s
+// helpers passed over. So a function that calls the same helper from two lines makes two places, and a loop that
+// makes the call many times from one line is one place.
 std::string placeOf(const TracedCall &call);
 
 // A fault of the kernel's, not the driver's: when naming an input device's node fails, devtmpfs makes the node under

@@ -1,8 +1,8 @@
-// The default board's load, with each of its allocations, handles, bus transfers and SoC operations failing in turn:
-// the driver loads all the same, its unload leaves nothing behind, and the class that made the failed call says so:
-// its start fails with its own error, or it logs the step that it goes past. A run fails each place of a load once
-// (a place is the stack of the driver's functions that make a call), and some of the kernel's sites; ZEL_SWEEP=all
-// fails every call.
+// The default board's load, with each of its allocations, handles, claims, bus transfers and SoC operations failing in
+// turn: the driver loads all the same, its unload leaves nothing behind, and the class that made the failed call says
+// so: its start fails with its own error, or it logs the step that it goes past. A run fails each place of a load once
+// (a place is the stack of the driver's functions that make a call, with the call site in each), and some of the
+// kernel's sites; ZEL_SWEEP=all fails every call.
 #include <algorithm>
 #include <iostream>
 #include <numeric>
@@ -21,7 +21,7 @@ using namespace sweep;
 
 namespace {
 
-constexpr int kShards = 16;
+constexpr int kShards = 48;      // of each kind: a Handle shard then takes some seven places, well within a test's time
 constexpr size_t kSample = 24;   // of each kind, when not all are taken and the sites have no place
 constexpr size_t kAttempts = 4;  // loads that may fail some other place before a wanted one is given up
 constexpr u32 kSeed = 16;
@@ -51,13 +51,15 @@ const CleanLoad &cleanLoad()
             board.traceCalls();
         }
         const u32 before = Board::allocationsSoFar();
+        const u32 claimsBefore = Board::canFailClaims() ? Board::claimsSoFar() : 0;
         const u32 operationsBefore = board.socOperationCount();
         board.load();
         if (board.logged(kLoadFailed)) {
             ADD_FAILURE() << "the clean load failed a start";
         }
         const Sites counted{Board::allocationsSoFar() - before, board.kernelSitesReached(), board.transferCount(),
-                            board.socOperationCount() - operationsBefore};
+                            board.socOperationCount() - operationsBefore,
+                            Board::canFailClaims() ? Board::claimsSoFar() - claimsBefore : 0};
         Places places;
         std::vector<TracedCall> calls;
         if (sitesHaveNames()) {
@@ -70,8 +72,8 @@ const CleanLoad &cleanLoad()
         }
         std::cout << "A load has " << counted.handles << " allocations and handles, " << counted.kernel
                   << " sites in the kernel, " << counted.transfers << " transfers and " << counted.operations
-                  << " SoC operations\n";
-        for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc}) {
+                  << " SoC operations and " << counted.claims << " claims\n";
+        for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc, Fault::Claim}) {
             if (const auto &ofTheKind = places.at(static_cast<size_t>(fault))) {
                 std::cout << "Places of the kind " << kFaultNames.at(static_cast<size_t>(fault)) << ": "
                           << ofTheKind->size() << "\n";
@@ -163,6 +165,9 @@ Outcome loadFailing(Fault fault, u64 nth)
     case Fault::Soc:
         board.failSocOperation(nth);
         break;
+    case Fault::Claim:
+        board.failClaim(nth);
+        break;
     }
 
     const u32 operationsBefore = board.socOperationCount();
@@ -188,6 +193,9 @@ Outcome loadFailing(Fault fault, u64 nth)
     case Fault::Soc:
         reached = board.socOperationCount() - operationsBefore >= nth;
         break;
+    case Fault::Claim:
+        reached = board.claimFailed();
+        break;
     }
     // A load that had fewer sites than counted fails none in the unload instead. Only the countdown that was set is
     // stopped: a kernel without fault injection has none for allocations.
@@ -197,6 +205,8 @@ Outcome loadFailing(Fault fault, u64 nth)
         board.failTransfer(0);
     } else if (fault == Fault::Soc) {
         board.failSocOperation(0);
+    } else if (fault == Fault::Claim) {
+        board.failClaim(0);
     }
 
     // What the driver said and did after the failure, and before the unload begins.
@@ -208,7 +218,7 @@ Outcome loadFailing(Fault fault, u64 nth)
     std::vector<TracedCall> notices;
     Course course;
     if (sitesHaveNames()) {
-        const auto functionAtZel = [](Address address) { return functionAt("zel", address); };
+        const auto functionAtZel = [](Address address) { return frameAt("zel", address); };
         const std::string_view after = afterLastFailure(log);
         course = Course{cleanLoad().calls,
                         rig::tracedCalls(std::string_view(log).substr(0, log.size() - after.size()), functionAtZel),
@@ -258,13 +268,14 @@ Outcome loadFailing(Fault fault, u64 nth)
 TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
 {
     const auto [fault, shard] = GetParam();
-    if (fault == Fault::Handle && !Board::canFailAllocations())
+    if ((fault == Fault::Handle && !Board::canFailAllocations()) || (fault == Fault::Claim && !Board::canFailClaims()))
         GTEST_SKIP() << "needs fault injection";
     // 4.9 has fault injection, but not fail-nth, which picks the call of one thread that fails.
     if (fault == Fault::Kernel && !Board::canFailInKernel())
         GTEST_SKIP() << "needs fault injection and /proc/thread-self/fail-nth";
     const Sites &sites = cleanLoad().sites;
-    const std::array<u64, 4> counts{sites.handles, sites.kernel, sites.transfers, sites.operations};
+    const std::array<u64, kFaultNames.size()> counts{sites.handles, sites.kernel, sites.transfers, sites.operations,
+                                                     sites.claims};
     const u64 count = counts.at(static_cast<size_t>(fault));
 
     const Time start = now();
@@ -318,7 +329,8 @@ std::string nameOf(const testing::TestParamInfo<FailedStart::ParamType> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, FailedStart,
-                         testing::Combine(testing::Values(Fault::Handle, Fault::Kernel, Fault::Transfer, Fault::Soc),
+                         testing::Combine(testing::Values(Fault::Handle, Fault::Kernel, Fault::Transfer, Fault::Soc,
+                                                          Fault::Claim),
                                           testing::Range(0, kShards)),
                          nameOf);
 

@@ -158,7 +158,7 @@ TEST_F(Rig, FailsAnInterruptRequestAsAskedAndTheNextOneSucceeds)
 
 TEST(RigNames, AreThoseOfTheDriversFunctionsWithoutTheirNamespacesOrParameters)
 {
-    const std::array<std::pair<std::string, std::string>, 6> kNames{{
+    const std::array<std::pair<std::string, std::string>, 7> kNames{{
         {"_ZN3zel12_GLOBAL__N_15Lx1004openEv", "Lx100::open"},
         {"_ZN3zel13ZEL_lightInitEv", "ZEL_lightInit"},
         {"_ZN3zel12_GLOBAL__N_113waitWhileBusyIZNS0_10waitForSmiERKNS_9SwitchBusEjEUlvE_EENS0_4WaitET_",
@@ -166,6 +166,10 @@ TEST(RigNames, AreThoseOfTheDriversFunctionsWithoutTheirNamespacesOrParameters)
         {"_ZZN3zel13ZEL_lightInitEvENKUlvE_clEv", "ZEL_lightInit"},
         {"ZEL_drvInit", "ZEL_drvInit"},
         {"_ZN3zel11ZEL_cfgInitEv.constprop.0", "ZEL_cfgInit"},
+        // A thread's function, inlined into lib/'s trampoline, names it.
+        {"_ZZN3zel8callbackIXadL_ZNS_12_GLOBAL__N_114ZEL_3gPwrOnThrERNS1_6ModemsEEES2_EENS_8CallbackERT0_ENUlPvE_4_"
+         "FUNES7_",
+         "ZEL_3gPwrOnThr"},
     }};
     for (const auto &[symbol, name] : kNames) {
         EXPECT_EQ(plainName(symbol), name) << symbol;
@@ -175,6 +179,34 @@ TEST(RigNames, AreThoseOfTheDriversFunctionsWithoutTheirNamespacesOrParameters)
     // A source file of lib/ may keep a helper of its own under a name that a driver's function has too.
     EXPECT_FALSE(isLibHelper("show"));
     EXPECT_FALSE(isLibHelper("route"));
+}
+
+// A traced stack gives the offset of each of the driver's frames, which tells call sites apart. One as deep as the
+// trace may have been cut and lost the frames that name its class, so it is refused.
+TEST(RigTrace, GivesEachFramesOffsetAndRefusesAStackAsDeepAsTheTrace)
+{
+    const FunctionAt zel = [](Address address) -> std::optional<Frame> {
+        if (address < 0xbf000000) {
+            return std::nullopt;
+        }
+        return Frame{address < 0xbf000100 ? "_ZN3zel13ZEL_lightInitEv" : "ZEL_drvInit", address & 0xff};
+    };
+    const auto traced = [](size_t depth) {
+        std::string line = "joq: an allocation traced, at 80001000";
+        for (size_t frame = 1; frame < depth; ++frame) {
+            line += frame % 2 != 0 ? " bf000010" : " bf000124";
+        }
+        return line + "\n";
+    };
+    const std::vector<TracedCall> calls = tracedCalls(traced(kTracedFrames - 1), zel);
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].kind, TracedCall::Allocation);
+    ASSERT_EQ(calls[0].callers.size(), kTracedFrames - 2);
+    EXPECT_EQ(calls[0].callers[0], "ZEL_lightInit");
+    EXPECT_EQ(calls[0].callers[1], "ZEL_drvInit");
+    EXPECT_EQ(calls[0].offsets.at(0), 0x10U);
+    EXPECT_EQ(calls[0].offsets.at(1), 0x24U);
+    EXPECT_THROW(tracedCalls(traced(kTracedFrames), zel), std::runtime_error);
 }
 
 TEST_F(Rig, SerialLinesCarryMoreThanTheirBuffersAndHangUp)
@@ -228,6 +260,25 @@ TEST_F(Rig, TheLogIsReadAsWrittenAndTheDriversErrorsAreNoWarnings)
     EXPECT_TRUE(board.logged("no end"));
     board.clearLog();
     EXPECT_FALSE(board.logged("WARNING"));
+}
+
+// A traced copy of a line too long for its room is cut, says so, and ends its own line.
+TEST_F(Rig, ATracedNoticeTooLongForItsLineIsCutAndSaysSo)
+{
+    if (!Board::canFailAllocations())
+        GTEST_SKIP() << "needs fault injection";
+    board.traceNotices();
+    const std::string text = "[zel] ERROR  " + std::string(900, 'x');
+    board.call("JOQ_logWrite", JOQ_LOG_ERROR, 0, text + "\n");
+    board.call("JOQ_logWrite", JOQ_LOG_ERROR, 0, "[zel] ERROR  short\n");
+    board.traceNotices(false);
+
+    const std::vector<TracedCall> notices = tracedCalls(board.log(), [](Address) { return std::nullopt; });
+    ASSERT_EQ(notices.size(), 2U);
+    EXPECT_TRUE(notices[0].text.ends_with(" [cut]")) << notices[0].text;
+    EXPECT_TRUE(text.starts_with(notices[0].text.substr(0, notices[0].text.size() - 6))) << notices[0].text;
+    EXPECT_EQ(notices[1].text, "[zel] ERROR  short");
+    EXPECT_TRUE(board.logged(text + "\n"));
 }
 
 }  // namespace
