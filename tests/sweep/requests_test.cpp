@@ -114,6 +114,9 @@ void failNth(Board &board, Fault fault, u64 nth)
     case Fault::Soc:
         board.failSocOperation(static_cast<u32>(nth));
         break;
+    case Fault::Claim:
+        board.failClaim(static_cast<u32>(nth));
+        break;
     case Fault::Kernel:
         break;
     }
