@@ -217,7 +217,7 @@ typedef struct {
     uint16_t depth;
 } JOQ_QueParams;
 
-/* First in, first out; an item is any word, 0 included. */
+/* First in, first out; an item is any word, 0 included. A depth of 0 is refused. */
 int JOQ_queCreate(const JOQ_QueParams *params, JOQ_Queue **queue);
 int JOQ_quePut(JOQ_Queue *queue, uintptr_t item, uint32_t ms);
 int JOQ_queGet(JOQ_Queue *queue, uintptr_t *item, uint32_t ms);
@@ -243,6 +243,7 @@ typedef struct {
 } JOQ_TimerParams;
 
 int JOQ_timerCreate(const JOQ_TimerParams *params, JOQ_Timer **timer);
+/* A periodic timer refuses to start with a period of 0. */
 int JOQ_timerStart(JOQ_Timer *timer);                         /* a running timer starts its period anew */
 int JOQ_timerStartIn(JOQ_Timer *timer, uint32_t newPeriodMs); /* the same, with another period from now on */
 int JOQ_timerStop(JOQ_Timer *timer);
@@ -290,10 +291,10 @@ typedef struct {
 } JOQ_KCdevOps;
 
 typedef struct {
-    const char *name; /* copied */
-    uint32_t major;   /* 0: the layer chooses both numbers */
-    uint32_t minor;
-    const JOQ_KCdevOps *ops;
+    const char *name;        /* copied; not empty, and no other device's */
+    uint32_t major;          /* 0: the layer chooses both numbers; else below 4096 */
+    uint32_t minor;          /* below 1 << 20 */
+    const JOQ_KCdevOps *ops; /* not null */
     void *userData;
     struct module *owner; /* held by every open, so that it cannot unload under one */
 } JOQ_KCdevParams;
@@ -329,6 +330,10 @@ typedef struct {
     JOQ_KProcWrite write;
 } JOQ_KProcSeqOps;
 
+/*
+ * A name is not empty, holds no '/', does not begin with a dot, has fewer than 64 characters, and is not in use in its
+ * folder. A file needs a folder.
+ */
 int JOQ_kProcCreate(const char *name, JOQ_KProcDir **dir);
 int JOQ_kProcDelete(JOQ_KProcDir *dir); /* files still in it vanish; their handles remain to be deleted */
 /* The operations are copied. The handle is stored before a handler can run. */

@@ -35,7 +35,7 @@ typedef struct {
 
 /* A pin that becomes an output keeps its present level, or takes one that was set just before. */
 int VEM_gpioGetPin(uint32_t gpio, const VEM_GpioRequest *request);
-int VEM_gpioPutPin(uint32_t gpio); /* keeps direction and level */
+int VEM_gpioPutPin(uint32_t gpio); /* of a claimed pin; keeps direction and level */
 int VEM_gpioSetDirection(uint32_t gpio, uint32_t direction);
 int VEM_gpioSetLevel(uint32_t gpio, uint32_t level); /* any level but 0 is high */
 int VEM_gpioGetLevel(uint32_t gpio, uint32_t *level);
@@ -76,7 +76,7 @@ typedef struct {
 /* Claims the pin, which fails the second time. Only VEM_pinmuxSetVal() routes it. */
 int VEM_pinmuxGetPin(uint32_t pin, uint32_t function, uint32_t attribute, uint32_t reserved);
 int VEM_pinmuxSetVal(uint32_t pin, const VEM_PinmuxValue *value);
-int VEM_pinmuxPutPin(uint32_t pin);
+int VEM_pinmuxPutPin(uint32_t pin); /* of a claimed pin */
 
 /* ---- I2C. A device needs its bus initialised. A bus may be initialised, and an address used, more than once. ---- */
 

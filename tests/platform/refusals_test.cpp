@@ -90,9 +90,10 @@ TEST_F(Refusals, TheOperatingSystemLayerRefusesWhatItsHeaderRefuses)
 {
     constexpr u32 kPage = 4096;
     void *pages = mmap(nullptr, 2 * kPage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    munmap(static_cast<u8 *>(pages) + kPage, kPage);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<u8 *>(pages) + kPage, kPage, PROT_NONE), 0);
     const auto readOnly = std::bit_cast<Address>(pages);
-    const Address unmapped = readOnly + kPage;
+    const Address noAccess = readOnly + kPage;
     const Address kernelWord = kernelCopy(le32(7));
     const Address moduleData = board.address("probeExported");
 
@@ -132,9 +133,9 @@ TEST_F(Refusals, TheOperatingSystemLayerRefusesWhatItsHeaderRefuses)
         {"JOQ_memPhyToVirt of registers", calling("JOQ_memPhyToVirt", 0x1c170000, 4), kNull},
         {"JOQ_memCheckPhysical beyond the address space", calling("JOQ_memCheckPhysical", 0x100000, kPage),
          exactly(-EINVAL)},
-        {"JOQ_cacheInv of a page that is not mapped", calling("JOQ_cacheInv", unmapped, 4, 0, 0), kMinusOne},
+        {"JOQ_cacheInv of a page without access", calling("JOQ_cacheInv", noAccess, 4, 0, 0), kMinusOne},
         {"JOQ_cacheInv of a read-only page", calling("JOQ_cacheInv", readOnly, 4, 0, 0), kMinusOne},
-        {"JOQ_cacheWb of a page that is not mapped", calling("JOQ_cacheWb", unmapped, 4, 0, 0), kMinusOne},
+        {"JOQ_cacheWb of a page without access", calling("JOQ_cacheWb", noAccess, 4, 0, 0), kMinusOne},
         {"JOQ_cacheWbInv of a read-only page", calling("JOQ_cacheWbInv", readOnly, 4, 0, 0), kMinusOne},
         {"JOQ_cacheWbLinear outside the linear mapping", calling("JOQ_cacheWbLinear", moduleData, 4), kMinusOne},
         {"JOQ_fileAccess of no such path", calling("JOQ_fileAccess", "/tmp/missing", 0), exactly(JOQ_NO_SUCH_PATH)},
@@ -171,10 +172,10 @@ TEST_F(Refusals, TheOperatingSystemLayerRefusesWhatItsHeaderRefuses)
         {"JOQ_kProcAddFile of a name that is too long",
          calling("JOQ_kProcAddFile", dir, std::string(64, 'x'), procOps, 0, kOut), kError},
         {"JOQ_kProcAddSeqFile of a name that begins with a dot",
-         calling("JOQ_kProcAddSeqFile", dir, "..", procOps, 0, kOut), kError},
+         calling("JOQ_kProcAddSeqFile", dir, ".x", procOps, 0, kOut), kError},
         {"JOQ_symbolGet of no export", calling("JOQ_symbolGet", "probeNoSuchExport"), kNull},
     });
-    munmap(pages, kPage);
+    munmap(pages, 2 * kPage);
 }
 
 TEST_F(Refusals, ThePeripheralLayerRefusesWhatItsHeaderRefuses)
@@ -293,13 +294,17 @@ TEST_F(Refusals, ThePeripheralLayerRefusesWhatItsHeaderRefuses)
         {"VEM_spiTransferSeries on no device", calling("VEM_spiTransferSeries", 0, series(buffer, 2)), kError},
         {"VEM_spiTransferSeries without a series", calling("VEM_spiTransferSeries", spi, nullptr), kError},
         {"VEM_spiTransferSeries of empty requests", calling("VEM_spiTransferSeries", spi, series(buffer, 0)), kError},
-        {"VEM_spiTransferSeries from memory that is not DMA-safe",
+        {"VEM_spiTransferSeries of requests that are not DMA-safe",
          calling("VEM_spiTransferSeries", spi, series(kernelPointer<const void *>(module), 2)), kError},
+        {"VEM_spiTransferSeries of replies that are not DMA-safe",
+         calling("VEM_spiTransferSeries", spi, VEM_SpiSeries{buffer, 2, kernelPointer<void *>(module), 2, 2}), kError},
         {"VEM_spiTransferChunks on no device", calling("VEM_spiTransferChunks", 0, spiGood, 2), kError},
         {"VEM_spiTransferChunks without a message", calling("VEM_spiTransferChunks", spi, nullptr, 2), kError},
         {"VEM_spiTransferChunks of chunks of no bytes", calling("VEM_spiTransferChunks", spi, spiGood, 0), kError},
         {"VEM_spiTransferChunks of chunks that do not divide the message",
          calling("VEM_spiTransferChunks", spi, spiGood, 3), kError},
+        {"VEM_spiTransferChunks into memory that is not DMA-safe",
+         calling("VEM_spiTransferChunks", spi, VEM_SpiMsg{buffer, kernelPointer<void *>(module), 4}, 2), kError},
         {"VEM_spiTransferChunks from memory that is not DMA-safe",
          calling("VEM_spiTransferChunks", spi, VEM_SpiMsg{kernelPointer<const void *>(module), nullptr, 4}, 2), kError},
         {"VEM_pwmCreate of no such channel", calling("VEM_pwmCreate", VEM_PwmParams{99}, kOut), kError},
@@ -355,6 +360,11 @@ TEST_F(Refusals, ThePeripheralLayerRefusesWhatItsHeaderRefuses)
 TEST_F(Refusals, TheSocsCallsFailWithoutTheBoardsTable)
 {
     const Address adc = own("VEM_adcCreate", "VEM_adcDelete", in(VEM_AdcParams{2}));
+    const Address started = own("VEM_adcCreate", "VEM_adcDelete", in(VEM_AdcParams{3}));
+    ASSERT_EQ(board.call("VEM_adcStart", started, 0), 0);
+    Address bank = 0;
+    u32 bit = 0;
+    ASSERT_EQ(board.call("VEM_gpioGetDataRegAndIndex", kPin, out(bank), out(bit)), 0);
     const Address table = peek<Address>(board.address("socOps"));
     board.call("VEM_socUnregister", table);
     atEnd("VEM_socRegister", table);
@@ -363,12 +373,13 @@ TEST_F(Refusals, TheSocsCallsFailWithoutTheBoardsTable)
     expectRefused({
         {"VEM_gpioSetAttribute", calling("VEM_gpioSetAttribute", kPin, VEM_GpioAttribute{1}), kError},
         {"VEM_gpioGetDataRegAndIndex", calling("VEM_gpioGetDataRegAndIndex", kPin, kOut, Bytes(4)), kError},
-        {"VEM_gpioUpdateDataReg", calling("VEM_gpioUpdateDataReg", 1, 1, 0xFFFFFFFF), kError},
+        {"VEM_gpioUpdateDataReg", calling("VEM_gpioUpdateDataReg", bank, 1, 0xFFFFFFFF), kError},
         {"VEM_pinmuxGetPin", calling("VEM_pinmuxGetPin", kMuxPin, 0, 0, 0), kError},
         {"VEM_pinmuxSetVal", calling("VEM_pinmuxSetVal", kMuxPin, VEM_PinmuxValue{1, 0}), kError},
         {"VEM_adcCreate", calling("VEM_adcCreate", VEM_AdcParams{2}, kOut), kError},
         {"VEM_adcStart", calling("VEM_adcStart", adc, 0), kError},
         {"VEM_adcGetVolt", calling("VEM_adcGetVolt", adc, kOut), kError},
+        {"VEM_adcStop of one started before", calling("VEM_adcStop", started), kError},
         {"VEM_watchdogSetTimeout", calling("VEM_watchdogSetTimeout", 1000), kError},
         {"VEM_watchdogEnable", calling("VEM_watchdogEnable"), kError},
         {"VEM_watchdogFeed", calling("VEM_watchdogFeed"), kError},

@@ -32,9 +32,10 @@ private:
     sched_param before{};
 };
 
-// Takes what a caller of ordinary priority waits for. Its thread runs above the driver's own threads, which run at
-// most at the lowest real-time priority, and below the kernel's interrupt threads (50). So what an interrupt hands to
-// the driver, it takes before the caller that the driver woke for it, and that caller wakes to find nothing.
+// Takes what a caller of ordinary priority waits for. Its thread runs above the threads of the classes tested with it
+// and below the kernel's interrupt threads (50). So what an interrupt hands to the driver, it takes before the caller
+// that the driver woke for it, and that caller wakes to find nothing. The microcontroller SPI link's two threads run at
+// the highest real-time priority, above the interrupt threads too, and cannot be beaten this way.
 class SecondUser {
 public:
     static constexpr int kPriority = 40;
