@@ -51,7 +51,9 @@ inline constexpr SilentStep kSilentSteps[] = {
 // A row also says what the start does next. One that ends returns 0 there, and none of the places that its class
 // reached later in a clean load is reached. One that goes on reaches all of them but those that depend on the failed
 // step: a later place depends on it where its stack holds a function that the failure returned through on its way to
-// the class's start (the rest of a chip's open, say), or one that the row skips.
+// the class's start (the rest of a chip's open, say), or one that the row skips, or where it is one of the class's
+// next calls that the row counts as needing the step: a start's own later lines, which its stack cannot tell apart
+// (the proc file of a proc folder that could not be made).
 enum class Then { GoesOn, Ends };
 using enum Then;
 
@@ -62,6 +64,7 @@ struct LoggedStep {
     std::string_view why;
     std::string_view skips = {};  // the later steps that need the failed one, by function, with spaces between them
     std::string_view chip = {};   // functions of the one chip that the row is for, its start among them
+    std::size_t next = 0;         // the class's next calls that need the failed one, made by the start's own lines
 };
 
 // clang-format off
@@ -102,9 +105,11 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"ZEL_keyInit", "JOQ_kProcAddFile error", GoesOn, "the keys are polled without their proc file"},
     {"ZEL_adcInit", "JOQ_kProcAddFile error", GoesOn, "the ADC runs without its proc file"},
     {"ZEL_smartIrInit", "JOQ_kProcAddFile error", GoesOn, "the IR lamps run without their proc file"},
-    {"ZEL_tempInit", "JOQ_kProcCreate failed!", GoesOn, "the temperature class runs without its proc directory and file"},
+    {"ZEL_tempInit", "JOQ_kProcCreate failed!", GoesOn, "the temperature class runs without its proc directory and "
+                                                        "file", {}, {}, 1},
     {"ZEL_tempInit", "JOQ_kProcAddFile failed!", GoesOn, "the same"},
-    {"ZEL_compassInit", "JOQ_kProcCreate failed!", GoesOn, "the compass runs without its proc directory and file"},
+    {"ZEL_compassInit", "JOQ_kProcCreate failed!", GoesOn, "the compass runs without its proc directory and file", {},
+     {}, 1},
     {"ZEL_compassInit", "JOQ_kProcAddFile failed!", GoesOn, "the same"},
     {"ZEL_ircutInit", "JOQ_kProcAddFile error", GoesOn, "the IR-cut filter runs without its proc file"},
     {"startClass", "JOQ_kProcAddFile error", GoesOn, "the iris runs without its proc file"},

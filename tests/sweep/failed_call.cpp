@@ -198,8 +198,8 @@ size_t laterCallsOf(const Course &course, const std::string &theClass)
 // Whether the class's start did next what the row of the step that it went past says: none of its later places after
 // one that ends the start, all that do not depend on the failed step after one that goes on. A later place depends on
 // it where its stack holds a function that the failure returned through before it reached the class's start, or one
-// that the row skips. Only a start on the loading thread is judged so, since a thread of the class reaches its places
-// in its own time.
+// that the row skips, or where it is one of the class's next calls that the row counts as needing it. Only a start on
+// the loading thread is judged so, since a thread of the class reaches its places in its own time.
 std::optional<std::string> courseProblem(const rig::LoggedStep &step, const TracedCall &failed,
                                          const std::string &theClass, const Course &course)
 {
@@ -227,8 +227,13 @@ std::optional<std::string> courseProblem(const rig::LoggedStep &step, const Trac
     const size_t later = laterCallsOf(course, theClass);
     const std::set<std::string> reached = placesOfClass(course.sinceFailure, theClass);
     std::set<std::string> wrong;
+    size_t needingTheStep = step.next;
     for (const TracedCall &call : std::span(course.clean).subspan(later)) {
         if (call.kind == TracedCall::Notice || classOf(call.callers) != theClass) {
+            continue;
+        }
+        if (needingTheStep > 0) {
+            --needingTheStep;
             continue;
         }
         const std::string place = placeOf(call);

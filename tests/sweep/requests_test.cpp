@@ -75,7 +75,7 @@ Made makeTraced(Board &board, const Entry &request, const Device &device)
     board.traceNotices(false);
     board.traceCalls(false);
     Made made{result, {}, {}, {}};
-    std::array<u64, 4> counts{};
+    std::array<u64, kFaultNames.size()> counts{};
     for (const TracedCall &call : board.tracedCalls()) {
         if (call.kind == TracedCall::Notice && isOwn(call.callers, request)) {
             made.notices.insert(call.text);
