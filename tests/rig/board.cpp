@@ -20,6 +20,9 @@ constexpr const char *kFailAllocation = "/sys/module/joq/parameters/fail_allocat
 constexpr const char *kTraceAllocations = "/sys/module/joq/parameters/trace_allocations";
 constexpr const char *kTraceNotices = "/sys/module/joq/parameters/trace_notices";
 constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
+constexpr const char *kFailRelease = "/sys/module/joq/parameters/fail_release";
+constexpr const char *kTraceReleases = "/sys/module/joq/parameters/trace_releases";
+constexpr const char *kReleases = "/sys/module/joq/parameters/releases";
 constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
 constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
 constexpr std::array kPlatformModules{"joq", "vem", "yatrun"};
@@ -141,6 +144,8 @@ struct Board::State {
     bool allocationWillFail = false;
     bool tracing = false;
     bool tracingNotices = false;
+    bool releaseWillFail = false;
+    bool tracingReleases = false;
     u32 kernelFault = 0;  // the nth site of the next load
     u32 kernelSitesReached = 0;
 
@@ -313,6 +318,16 @@ bool Board::canFailAllocations() { return fileExists(kFailAllocation); }
 
 u32 Board::allocationsSoFar() { return std::stoul(readFile(kAllocations).text()); }
 
+void Board::failRelease(u32 nth)
+{
+    must(writeProc(kFailRelease, std::to_string(nth)), kFailRelease);
+    state->releaseWillFail = nth != 0;
+}
+
+bool Board::releaseFailed() { return state->releaseWillFail && std::stoi(readProc(kFailRelease)) <= 0; }
+
+u32 Board::releasesSoFar() { return std::stoul(readFile(kReleases).text()); }
+
 // Sites that may sleep count too. So do allocations of more than one page, which bypass the slab.
 void Board::failInKernel(u32 nth)
 {
@@ -358,6 +373,12 @@ void Board::traceNotices(bool trace)
 {
     must(writeProc(kTraceNotices, trace ? "1" : "0"), kTraceNotices);
     state->tracingNotices = trace;
+}
+
+void Board::traceReleases(bool trace)
+{
+    must(writeProc(kTraceReleases, trace ? "1" : "0"), kTraceReleases);
+    state->tracingReleases = trace;
 }
 
 std::vector<TracedCall> Board::tracedCalls()
@@ -521,6 +542,12 @@ std::vector<std::string> Board::finish()
     }
     if (state->tracingNotices) {
         traceNotices(false);
+    }
+    if (state->releaseWillFail) {
+        failRelease(0);
+    }
+    if (state->tracingReleases) {
+        traceReleases(false);
     }
     // One module may hold another, so go round for as long as any leaves.
     for (size_t before = 0; std::exchange(before, state->modules.size()) != state->modules.size();) {

@@ -89,11 +89,12 @@ bool isLibHelper(std::string_view name)
 
 std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 5> kKinds{{
         {"joq: an allocation traced, at ", TracedCall::Allocation},
         {"rig: a transfer traced, at ", TracedCall::Transfer},
         {"rig: a SoC operation traced, at ", TracedCall::Operation},
         {"joq: a notice traced, at ", TracedCall::Notice},
+        {"joq: a release traced, at ", TracedCall::Release},
     }};
     std::vector<TracedCall> calls;
     for (const std::string_view line : linesOf(log)) {
@@ -114,10 +115,11 @@ std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &func
 
 std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 3> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
         {"joq: an allocation failed, traced at", TracedCall::Allocation},
         {"rig: a transfer failed, traced at", TracedCall::Transfer},
         {"rig: a SoC operation failed, traced at", TracedCall::Operation},
+        {"joq: a release failed, traced at", TracedCall::Release},
     }};
     const std::vector<std::string_view> lines = linesOf(log);
     const std::span<const std::string_view> stack = lastInjection(lines);
@@ -134,9 +136,11 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
         }
         return call;
     }
-    // The stack in hex follows its line, and then the kind of a failed allocation, though another thread's line may
-    // come between.
-    constexpr std::string_view kKindLine = "joq: the allocation that failed is of the kind ";
+    // The stack in hex follows its line, and then the kind of a failed allocation or release, though another thread's
+    // line may come between.
+    const std::string_view kKindLine = stack.front().starts_with("joq: a release")
+                                           ? "joq: the release that failed is of the kind "
+                                           : "joq: the allocation that failed is of the kind ";
     std::optional<TracedCall> call;
     for (auto line = lines.begin() + (stack.data() - lines.data()) + 1; line != lines.end(); ++line) {
         for (const auto &[prefix, kind] : kKinds) {
@@ -144,10 +148,11 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
                 call = TracedCall{kind, callersOf(line->substr(prefix.size()), functionAt), {}};
             }
         }
-        if (call && call->kind == TracedCall::Allocation && line->starts_with(kKindLine)) {
+        const bool hasKind = call && (call->kind == TracedCall::Allocation || call->kind == TracedCall::Release);
+        if (hasKind && line->starts_with(kKindLine)) {
             call->text = line->substr(kKindLine.size());
         }
-        if (call && (call->kind != TracedCall::Allocation || !call->text.empty())) {
+        if (call && (!hasKind || !call->text.empty())) {
             break;
         }
     }

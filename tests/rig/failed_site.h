@@ -20,9 +20,10 @@ std::string_view afterLastFailure(std::string_view log);
 // A call that the kernel traced, in the order of the log: the functions of zel.ko on its stack, innermost first. A
 // notice is an error or warning of the driver, logged with its callers while Board::traceNotices() is on.
 struct TracedCall {
-    enum Kind { Allocation, Transfer, Operation, Notice, Kernel } kind;  // Kernel: a failure of the kernel's own
-    std::vector<std::string> callers;                                    // by plainName()
-    std::string text;  // a notice's line, without its newline; for a failed allocation, the kind of its handle
+    // Kernel: a failure of the kernel's own. Release: a handle given back by its owner's delete.
+    enum Kind { Allocation, Transfer, Operation, Notice, Kernel, Release } kind;
+    std::vector<std::string> callers;  // by plainName()
+    std::string text;  // a notice's line, without its newline; for a failed allocation or release, its handle's kind
 };
 
 // Reads an address of zel.ko as its function's name; empty for one outside zel.ko.
