@@ -24,9 +24,11 @@ enum class Fault {
     Kernel,    // an allocation or user copy of the kernel, on the loading thread
     Transfer,  // an I2C transaction or SPI message
     Soc,       // a SoC operation, or the request of a pin's interrupt
+    Release,   // the release of a handle of the platform, by its delete
 };
 
 inline constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
+inline constexpr std::string_view kUnloadFailed = "ZEL Driver Exit Failed !";
 
 // The sites of each kind that a load reached.
 struct Sites {
@@ -34,13 +36,17 @@ struct Sites {
     u32 kernel = 0;
     u64 transfers = 0;
     u32 operations = 0;
+    u32 releases = 0;
 };
 
-// The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
-inline constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
-                                                          "ZEL_subModuleInit", "startIfWanted", "run"};
+// The module's init and exit by both of their names, as its symbol table and as a dump of the kernel's give them.
+// The walk's steps that only one product line takes (onLine) are no class of their own.
+inline constexpr std::array<std::string_view, 11> kEntries{
+    "init_module",    "zel_init", "ZEL_drvInit",   "ZEL_subModuleInit",   "startIfWanted",
+    "cleanup_module", "zel_exit", "ZEL_drvDeinit", "ZEL_subModuleDeinit", "run",
+    "onLine"};
 
-inline constexpr std::array<std::string_view, 4> kFaultNames{"Handle", "Kernel", "Transfer", "Soc"};
+inline constexpr std::array<std::string_view, 5> kFaultNames{"Handle", "Kernel", "Transfer", "Soc", "Release"};
 
 // A place of the clean load, and the numbers of its calls among those of its kind.
 struct Place {
@@ -48,9 +54,19 @@ struct Place {
     std::vector<u64> calls;
 };
 
+// A shard's runs: each takes the first of its numbers that fails the place that it is there for, if any does.
+struct Wanted {
+    std::string place;  // empty where any site will do
+    std::vector<u64> numbers;
+};
+
+// A shard's part of the runs, of `count` sites of a kind: every shards-th place, or, where the sites have no places or
+// all are taken, every shards-th site or of a sample that a fixed seed draws.
+std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard, int shards);
+
 // The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
 // made more or fewer calls than were counted: such a load is no map of the sites.
-using Places = std::array<std::optional<std::vector<Place>>, 4>;
+using Places = std::array<std::optional<std::vector<Place>>, 5>;
 Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites);
 
 // The driver's errors and warnings in a log, each line once. The entry's summaries of a load in which a start failed
@@ -85,5 +101,12 @@ bool isInAWrapper(const std::string &site);
 // after the failure and before the unload; nothing of another class, of the entry or of the fault-code report.
 std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices,
                                  const std::set<std::string> &before, bool startFailed);
+
+// The same for a failure in an unload: the class's stop, or one of its threads while it was stopped. A stop that
+// logged the failure gives its failure, which the entry's summary tells, or it is a step of kStopSteps that goes past
+// with that line; one that logged nothing is such a step without a line. A thread goes by the start's tables, as at
+// any time.
+std::optional<std::string> judgeStop(const TracedCall &failed, const std::vector<TracedCall> &notices,
+                                     const std::set<std::string> &before, bool stopFailed);
 
 }  // namespace sweep
