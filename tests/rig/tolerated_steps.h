@@ -188,6 +188,14 @@ inline constexpr StopStep kStopSteps[] = {
     {"tavro::releasePins", "UnregInt failed!", "", false, "the same"},
     {"tavro::releasePins", "PutPin failed!", "", false, "the same"},
     {"tavro::releasePins", "Put adaptGpio failed!", "", false, "the same"},
+    {"ZEL_tavroDeinit", "UnregInt failed!", "", false, "the same"},
+    {"ZEL_tavroDeinit", "i2c DevDelete failed!", "", false, "the same, for the chip's I2C device"},
+    {"ZEL_ledExExit", "Get gpio failed", "", false, "each of the extended LEDs' pins that cannot be given back is "
+                                                   "logged, in the words of its claim, and the stop goes on"},
+    {"FT5X0X_exit", "Fail to put pin", "", false, "the touch controller's exit logs its reset pin and gives 0"},
+    {"ZEL_nau8822lExit", "JOQ_kCdevDelete fail", "", false, "the codec's stop goes on past its device"},
+    {"bridge::stop", "JOQ_kProcDelFile error", "", false, "the bridge's stop goes on past its proc file, and gives a "
+                                                         "failure only for its interrupt"},
     {"tearDown", "GpioUnregInt failed!", "", false, "each part of the FPGA's register access that cannot be given back "
                                                     "is only logged"},
     {"tearDown", "GpioPutPin failed!", "", false, "the same"},
@@ -287,6 +295,12 @@ inline constexpr StopStep kStopSteps[] = {
     {"AK09915C_close", "", "", false, "the same"},
     {"ZEL_eepromExit", "", "", false, "the same"},
     {"FT5X0X_disable", "", "", false, "the same"},
+    {"ZEL_compassExit", "", "", false, "the same, but for the proc file, which is logged"},
+    {"ZEL_ircutExit", "", "", false, "the same"},
+    {"ZEL_tempExit", "", "", false, "the same"},
+    {"ZEL_3gExit", "", "wait", false, "the same, but for the pins, which are logged"},
+    {"ZEL_rebootExit", "", "mutex", false, "the same, but for the pins and the lock, which fail the stop with a line"},
+    {"bridge::stop", "", "", false, "the same, but for the interrupt, which fails the stop with a line"},
 };
 // clang-format on
 
