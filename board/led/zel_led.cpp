@@ -253,9 +253,18 @@ int ZEL_ledExit()
     if (!gLedObj)
         return 0;
     gLedObj.close();
-    const int result = gLedObj->flashLights.release();
+    // The thread first, as it drives the pins; a thread or pin that cannot be released fails the stop, as the flash
+    // lights' PWM does.
+    LedModule &module = *gLedObj;
+    bool released = module.thread.release();
+    for (Led &led : module.leds) {
+        const bool first = led.first.release();
+        const bool second = led.second.release();
+        released = released && first && second;
+    }
+    const int result = module.flashLights.release();
     gLedObj.reset();
-    return result;
+    return released ? result : -1;
 }
 
 }  // namespace zel

@@ -215,8 +215,10 @@ int ZEL_powerOnExit()
         if (!supply.pin.release())
             result = ZEL_FAIL("VEM_gpioPutPin: %d failed !", supply.pin.pin());
     }
+    // A mutex that cannot be deleted fails the stop as the device does.
+    const bool unlocked = gPowerOnObj->mutex.release();
     gPowerOnObj.reset();
-    return result;
+    return unlocked ? result : -1;
 }
 
 }  // namespace zel

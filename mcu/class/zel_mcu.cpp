@@ -121,8 +121,14 @@ int ZEL_mcuStop()
 
 int ZEL_mcuDeinit()
 {
+    if (!gMcuModule)
+        return 0;
+    gMcuModule.close();
+    // A device or mutex that cannot be deleted fails the stop; the proc file and the buffer go after them.
+    const bool deleted = gMcuModule->device.release();
+    const bool unlocked = gMcuModule->mutex.release();
     gMcuModule.reset();
-    return 0;
+    return deleted && unlocked ? 0 : -1;
 }
 
 }  // namespace zel

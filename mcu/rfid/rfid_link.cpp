@@ -1,6 +1,9 @@
 // Requests to the RFID module, and what it sends unasked.
 #include "mcu/rfid/rfid_link.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <tuple>
 
 #include "lib/deadline.h"
@@ -61,6 +64,15 @@ std::optional<int> upgradeResult(const RfidSpiFrame &reply)
 // ---- Opening ----
 
 RfidLink::RfidLink() : spi_(kTransferTimeoutMs) {}
+
+int RfidLink::release()
+{
+    // Each goes whatever became of the one before: the interrupt with the thread that it wakes, then what they use.
+    const std::array released{interrupt_.release(), thread_.release(),    receiveWait_.release(),
+                              replyWait_.release(), dataReady_.release(), power_.release(),
+                              spi_.release(),       ringMutex_.release(), requestMutex_.release()};
+    return std::ranges::all_of(released, std::identity{}) ? 0 : -1;
+}
 
 int RfidLink::RFIDSPI_open(const McuInterfaceCfg &cfg)
 {

@@ -42,6 +42,9 @@ public:
     RfidLink();
 
     [[nodiscard]] int RFIDSPI_open(const McuInterfaceCfg &cfg);
+    // Gives back what the open made, the thread first; -1 when the platform refused any of it, which is released all
+    // the same.
+    int release();
 
     // What the module has sent unasked.
     int RFIDSPI_read(u32 addr, MutableBytes bytes);

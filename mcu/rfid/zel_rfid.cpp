@@ -155,8 +155,12 @@ int ZEL_rfidSpiInit()
 
 int ZEL_rfidSpiExit()
 {
+    if (!gRfidSpiModule)
+        return 0;
+    gRfidSpiModule.close();
+    const int result = gRfidSpiModule->release();
     gRfidSpiModule.reset();
-    return 0;
+    return result;
 }
 
 }  // namespace zel

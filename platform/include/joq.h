@@ -2,7 +2,8 @@
  * joq.ko: the operating-system layer.
  *
  * Unless a call says otherwise it returns 0 or a negative errno, and it may sleep. A failed create leaves the handle
- * untouched. "Any context" includes hard interrupts. All times are milliseconds unless their name says otherwise.
+ * untouched; a delete frees the handle even when it reports a failure. "Any context" includes hard interrupts. All
+ * times are milliseconds unless their name says otherwise.
  */
 #ifndef JOQ_H
 #define JOQ_H

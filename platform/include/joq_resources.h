@@ -37,6 +37,15 @@ void *JOQ_resourceAlloc(JOQ_Resource *resource, size_t size);
 void JOQ_resourceFree(JOQ_Resource *resource, void *handle);
 
 /*
+ * The owner's delete gives a handle of that kind back: it is no longer live, and it is counted in the "releases"
+ * parameter and subject to "fail_release". 0, or -EIO for the release that is to fail, which is made all the same, as
+ * a delete that reports a failure still frees its handle. JOQ_resourceFree() is for the undoing of a failed create.
+ * Any context. The second frees the handle first, and ignores null.
+ */
+int JOQ_resourceRelease(JOQ_Resource *resource);
+int JOQ_resourceDelete(JOQ_Resource *resource, void *handle);
+
+/*
  * True when a kernel call that a wrapper is about to make is to fail: the call is counted in "allocations" and subject
  * to "fail_allocation" like a handle of the kind "kernel_call", so a test can fail each such call, whatever the kernel
  * does inside it. The wrapper then answers as the failed call would have. Without fault injection it is false and

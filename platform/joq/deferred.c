@@ -133,8 +133,7 @@ static int deleteDeferred(Deferred *call, Kind kind, void *handle)
     kthread_stop(call->process);
     put_task_struct(call->process);
     compatUnregisterLockClass(&call->runningClass);
-    joqFreeHandle(kind, handle);
-    return 0;
+    return joqReleaseHandle(kind, handle);
 }
 
 /* ---- Timers ---- */

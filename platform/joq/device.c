@@ -381,6 +381,8 @@ EXPORT_SYMBOL(JOQ_kCdevCreate);
 
 int JOQ_kCdevDelete(JOQ_KCdev *device)
 {
+    int released;
+
     mutex_lock(&gDevicesLock);
     unregisterDevice(device);
     mutex_unlock(&gDevicesLock);
@@ -393,8 +395,8 @@ int JOQ_kCdevDelete(JOQ_KCdev *device)
     while (atomic_read(&device->ownerHolds) > 0)
         dropOwner(device);
 
-    JOQ_resourceDecrement(&joqResources[KIND_DEVICE]);
+    released = JOQ_resourceRelease(&joqResources[KIND_DEVICE]);
     kref_put(&device->references, freeDevice);
-    return 0;
+    return released;
 }
 EXPORT_SYMBOL(JOQ_kCdevDelete);

@@ -147,8 +147,8 @@ EXPORT_SYMBOL(JOQ_fileSync);
 int JOQ_fileClose(JOQ_File *file)
 {
     const int error = filp_close(file->file, NULL);
+    const int released = joqReleaseHandle(KIND_FILE, file);
 
-    joqFreeHandle(KIND_FILE, file);
-    return error;
+    return error ? error : released;
 }
 EXPORT_SYMBOL(JOQ_fileClose);

@@ -41,6 +41,9 @@ static inline void *joqNewHandle(Kind kind, size_t size) { return JOQ_resourceAl
 
 static inline void joqFreeHandle(Kind kind, void *handle) { JOQ_resourceFree(&joqResources[kind], handle); }
 
+/* A delete's end: 0, or the failure that "fail_release" asked for, with the handle freed all the same. */
+static inline int joqReleaseHandle(Kind kind, void *handle) { return JOQ_resourceDelete(&joqResources[kind], handle); }
+
 /* ---- time.c ---- */
 
 static inline u64 joqNsFromNow(uint32_t ms) { return ktime_get_ns() + (u64)ms * NSEC_PER_MSEC; }

@@ -40,8 +40,7 @@ int JOQ_mutexDelete(JOQ_Mutex *mutex)
 {
     mutex_destroy(&mutex->lock);
     compatUnregisterLockClass(&mutex->lockClass);
-    joqFreeHandle(KIND_MUTEX, mutex);
-    return 0;
+    return joqReleaseHandle(KIND_MUTEX, mutex);
 }
 EXPORT_SYMBOL(JOQ_mutexDelete);
 
@@ -133,7 +132,6 @@ EXPORT_SYMBOL(JOQ_spinUnlock);
 int JOQ_spinlockDelete(JOQ_Spinlock *lock)
 {
     compatUnregisterLockClass(&lock->lockClass);
-    joqFreeHandle(KIND_SPINLOCK, lock);
-    return 0;
+    return joqReleaseHandle(KIND_SPINLOCK, lock);
 }
 EXPORT_SYMBOL(JOQ_spinlockDelete);

@@ -259,8 +259,7 @@ int JOQ_kProcDelete(JOQ_KProcDir *dir)
     for (Node *child = firstChild(&dir->node); child; child = firstChild(&dir->node))
         removeNode(child);
     removeNode(&dir->node);
-    joqFreeHandle(KIND_PROC_DIR, dir);
-    return 0;
+    return joqReleaseHandle(KIND_PROC_DIR, dir);
 }
 EXPORT_SYMBOL(JOQ_kProcDelete);
 
@@ -295,8 +294,7 @@ int JOQ_kProcDelFile(JOQ_KProcFile *file)
 {
     removeNode(&file->node);
     joqTextClear(&file->log);
-    joqFreeHandle(KIND_PROC_FILE, file);
-    return 0;
+    return joqReleaseHandle(KIND_PROC_FILE, file);
 }
 EXPORT_SYMBOL(JOQ_kProcDelFile);
 

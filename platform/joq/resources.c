@@ -34,6 +34,20 @@ module_param_named(trace_allocations, gTraceAllocations, bool, 0644);
 MODULE_PARM_DESC(trace_allocations, "Logs the callers of each allocation or handle");
 #endif
 
+static atomic_t gReleases;
+module_param_named(releases, gReleases.counter, int, 0444);
+MODULE_PARM_DESC(releases, "Releases of handles by their owners' deletes so far");
+
+#ifdef CONFIG_FAULT_INJECTION
+static atomic_t gFailReleaseCountdown;
+module_param_named(fail_release, gFailReleaseCountdown.counter, int, 0644);
+MODULE_PARM_DESC(fail_release, "Counts down with each release of a handle; the one that takes it to 0 fails");
+
+static bool gTraceReleases;
+module_param_named(trace_releases, gTraceReleases, bool, 0644);
+MODULE_PARM_DESC(trace_releases, "Logs the callers of each release of a handle");
+#endif
+
 bool joqAdmitAllocation(const char *kind)
 {
     atomic_inc(&gAllocations);
@@ -72,6 +86,32 @@ void JOQ_resourceFree(JOQ_Resource *resource, void *handle)
     JOQ_resourceDecrement(resource);
 }
 EXPORT_SYMBOL(JOQ_resourceFree);
+
+int JOQ_resourceRelease(JOQ_Resource *resource)
+{
+    JOQ_resourceDecrement(resource);
+    atomic_inc(&gReleases);
+#ifdef CONFIG_FAULT_INJECTION
+    if (READ_ONCE(gTraceReleases))
+        compatTraceCallers("joq: a release");
+    if (atomic_dec_if_positive(&gFailReleaseCountdown) == 0) {
+        compatLogInjectedFailure("joq: a release");
+        pr_info("joq: the release that failed is of the kind %s\n", resource->kind);
+        return -EIO;
+    }
+#endif
+    return 0;
+}
+EXPORT_SYMBOL(JOQ_resourceRelease);
+
+int JOQ_resourceDelete(JOQ_Resource *resource, void *handle)
+{
+    if (!handle)
+        return 0;
+    kfree(handle);
+    return JOQ_resourceRelease(resource);
+}
+EXPORT_SYMBOL(JOQ_resourceDelete);
 
 void JOQ_resourceRegister(JOQ_Resource *resource)
 {

@@ -89,8 +89,7 @@ static int deleteThread(JOQ_Thread *thread, Kind kind, void *handle)
     wait_for_completion(&thread->started);
     kthread_stop(thread->process);
     put_task_struct(thread->process);
-    joqFreeHandle(kind, handle);
-    return 0;
+    return joqReleaseHandle(kind, handle);
 }
 
 int JOQ_thrCreate(const JOQ_ThrParams *params, JOQ_Thread **handle)

@@ -144,11 +144,7 @@ EXPORT_SYMBOL(JOQ_semPend);
 void JOQ_semPost(JOQ_Sem *sem) { countUp(&sem->counter, U32_MAX); }
 EXPORT_SYMBOL(JOQ_semPost);
 
-int JOQ_semDelete(JOQ_Sem *sem)
-{
-    joqFreeHandle(KIND_SEMAPHORE, sem);
-    return 0;
-}
+int JOQ_semDelete(JOQ_Sem *sem) { return joqReleaseHandle(KIND_SEMAPHORE, sem); }
 EXPORT_SYMBOL(JOQ_semDelete);
 
 /* ---- Wait objects ---- */
@@ -193,11 +189,7 @@ void JOQ_kWaitDone(JOQ_KWait *wait)
 }
 EXPORT_SYMBOL(JOQ_kWaitDone);
 
-int JOQ_kWaitDelete(JOQ_KWait *wait)
-{
-    joqFreeHandle(KIND_WAIT, wait);
-    return 0;
-}
+int JOQ_kWaitDelete(JOQ_KWait *wait) { return joqReleaseHandle(KIND_WAIT, wait); }
 EXPORT_SYMBOL(JOQ_kWaitDelete);
 
 /* ---- Words counted down to 0 ---- */
@@ -297,9 +289,5 @@ EXPORT_SYMBOL(JOQ_queGet);
 uint32_t JOQ_queGetCount(JOQ_Queue *queue) { return READ_ONCE(queue->count); }
 EXPORT_SYMBOL(JOQ_queGetCount);
 
-int JOQ_queDelete(JOQ_Queue *queue)
-{
-    joqFreeHandle(KIND_QUEUE, queue);
-    return 0;
-}
+int JOQ_queDelete(JOQ_Queue *queue) { return joqReleaseHandle(KIND_QUEUE, queue); }
 EXPORT_SYMBOL(JOQ_queDelete);

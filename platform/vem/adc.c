@@ -60,8 +60,8 @@ EXPORT_SYMBOL(VEM_adcStop);
 int VEM_adcDelete(VEM_Adc *adc)
 {
     const int result = VEM_adcStop(adc);
+    const int released = vemRelease(VEM_KIND_ADC, adc);
 
-    vemFree(VEM_KIND_ADC, adc);
-    return result;
+    return result ? result : released;
 }
 EXPORT_SYMBOL(VEM_adcDelete);

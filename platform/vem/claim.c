@@ -67,8 +67,7 @@ static int removeClaim(VemClaim *claim)
     if (!claim)
         return -EINVAL;
     list_del(&claim->node);
-    vemFree(claim->kind, claim);
-    return 0;
+    return vemRelease(claim->kind, claim);
 }
 
 int vemClaimShared(enum VemKind kind, u32 number, VemClaim **claim)

@@ -81,8 +81,7 @@ int VEM_gpioPutPin(uint32_t gpio)
         return -EINVAL;
     WRITE_ONCE(presets[pin], PRESET_NONE);
     gpio_free(pin);
-    JOQ_resourceDecrement(&vemResources[VEM_KIND_PIN]);
-    return 0;
+    return JOQ_resourceRelease(&vemResources[VEM_KIND_PIN]);
 }
 EXPORT_SYMBOL(VEM_gpioPutPin);
 

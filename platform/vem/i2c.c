@@ -59,8 +59,7 @@ int VEM_i2cDevDelete(VEM_I2cDev *device)
     if (!device)
         return -EINVAL;
     i2c_put_adapter(device->adapter);
-    vemFree(VEM_KIND_I2C_DEVICE, device);
-    return 0;
+    return vemRelease(VEM_KIND_I2C_DEVICE, device);
 }
 EXPORT_SYMBOL(VEM_i2cDevDelete);
 

@@ -32,6 +32,12 @@ static inline void *vemAlloc(enum VemKind kind, size_t size) { return JOQ_resour
 
 static inline void vemFree(enum VemKind kind, void *handle) { JOQ_resourceFree(&vemResources[kind], handle); }
 
+/* A delete's end: 0, or the failure that joq.ko's "fail_release" asked for, with the handle freed all the same. */
+static inline int vemRelease(enum VemKind kind, void *handle)
+{
+    return JOQ_resourceDelete(&vemResources[kind], handle);
+}
+
 /* ---- claim.c: numbered things that are merely noted as being in use ---- */
 
 typedef struct {

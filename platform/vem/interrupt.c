@@ -168,13 +168,17 @@ static bool enterInTable(Interrupt *interrupt)
     return vacant;
 }
 
-static void destroy(Interrupt *interrupt)
+/* A release by its owner may be made to fail; the undoing of a failed request may not. */
+static int destroy(Interrupt *interrupt, bool released)
 {
     spin_lock_irq(&interruptsLock);
     if (interrupts[interrupt->pin] == interrupt)
         interrupts[interrupt->pin] = NULL;
     spin_unlock_irq(&interruptsLock);
+    if (released)
+        return vemRelease(VEM_KIND_INTERRUPT, interrupt);
     vemFree(VEM_KIND_INTERRUPT, interrupt);
+    return 0;
 }
 
 static int requestLine(Interrupt *interrupt, struct gpio_desc *desc)
@@ -223,7 +227,7 @@ int VEM_gpioRegInt(uint32_t gpio, const VEM_GpioIntParams *params)
     interrupt->params = *params;
     result = enterInTable(interrupt) ? requestLine(interrupt, desc) : -EBUSY;
     if (result)
-        destroy(interrupt);
+        destroy(interrupt, false);
     return result;
 }
 EXPORT_SYMBOL(VEM_gpioRegInt);
@@ -257,7 +261,6 @@ int VEM_gpioUnregInt(uint32_t gpio)
     synchronize_irq(interrupt->irq);
     irq_clear_status_flags(interrupt->irq, IRQ_DISABLE_UNLAZY);
     free_irq(interrupt->irq, interrupt);
-    destroy(interrupt);
-    return 0;
+    return destroy(interrupt, true);
 }
 EXPORT_SYMBOL(VEM_gpioUnregInt);

@@ -148,6 +148,7 @@ EXPORT_SYMBOL(VEM_pwmCreate);
 int VEM_pwmDelete(VEM_Pwm *pwm)
 {
     int result = 0;
+    int released;
 
     if (!pwm)
         return -EINVAL;
@@ -155,7 +156,7 @@ int VEM_pwmDelete(VEM_Pwm *pwm)
     if (--pwm->channel->users == 0)
         result = destroyChannel(pwm->channel);
     mutex_unlock(&channelsLock);
-    vemFree(VEM_KIND_PWM, pwm);
-    return result;
+    released = vemRelease(VEM_KIND_PWM, pwm);
+    return result ? result : released;
 }
 EXPORT_SYMBOL(VEM_pwmDelete);

@@ -80,7 +80,6 @@ int VEM_rtcDelete(VEM_Rtc *rtc)
     if (!rtc)
         return -EINVAL;
     rtc_class_close(rtc->device);
-    vemFree(VEM_KIND_RTC, rtc);
-    return 0;
+    return vemRelease(VEM_KIND_RTC, rtc);
 }
 EXPORT_SYMBOL(VEM_rtcDelete);

@@ -164,8 +164,7 @@ int VEM_spiDevDelete(VEM_SpiDev *device)
     }
     mutex_unlock(&line->lock);
     putLine(line);
-    vemFree(VEM_KIND_SPI_DEVICE, device);
-    return 0;
+    return vemRelease(VEM_KIND_SPI_DEVICE, device);
 }
 EXPORT_SYMBOL(VEM_spiDevDelete);
 

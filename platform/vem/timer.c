@@ -93,7 +93,6 @@ int VEM_timerDelete(VEM_Timer *timer)
         return -EINVAL;
     VEM_timerStop(timer);
     hrtimer_cancel(&timer->hrtimer);
-    vemFree(VEM_KIND_TIMER, timer);
-    return 0;
+    return vemRelease(VEM_KIND_TIMER, timer);
 }
 EXPORT_SYMBOL(VEM_timerDelete);

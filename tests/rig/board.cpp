@@ -23,6 +23,9 @@ constexpr const char *kAllocations = "/sys/module/joq/parameters/allocations";
 constexpr const char *kFailClaim = "/sys/module/vem/parameters/fail_claim";
 constexpr const char *kTraceClaims = "/sys/module/vem/parameters/trace_claims";
 constexpr const char *kClaims = "/sys/module/vem/parameters/claims";
+constexpr const char *kFailRelease = "/sys/module/joq/parameters/fail_release";
+constexpr const char *kTraceReleases = "/sys/module/joq/parameters/trace_releases";
+constexpr const char *kReleases = "/sys/module/joq/parameters/releases";
 constexpr const char *kFailSlab = "/sys/kernel/debug/failslab/";
 constexpr const char *kFailPageAlloc = "/sys/kernel/debug/fail_page_alloc/";
 constexpr std::array kPlatformModules{"joq", "vem", "yatrun"};
@@ -145,6 +148,8 @@ struct Board::State {
     bool claimWillFail = false;
     bool tracing = false;
     bool tracingNotices = false;
+    bool releaseWillFail = false;
+    bool tracingReleases = false;
     u32 kernelFault = 0;  // the nth site of the next load
     u32 kernelSitesReached = 0;
 
@@ -328,6 +333,15 @@ bool Board::claimFailed() { return state->claimWillFail && std::stoi(readProc(kF
 bool Board::canFailClaims() { return fileExists(kFailClaim); }
 
 u32 Board::claimsSoFar() { return std::stoul(readFile(kClaims).text()); }
+void Board::failRelease(u32 nth)
+{
+    must(writeProc(kFailRelease, std::to_string(nth)), kFailRelease);
+    state->releaseWillFail = nth != 0;
+}
+
+bool Board::releaseFailed() { return state->releaseWillFail && std::stoi(readProc(kFailRelease)) <= 0; }
+
+u32 Board::releasesSoFar() { return std::stoul(readFile(kReleases).text()); }
 
 // Sites that may sleep count too. So do allocations of more than one page, which bypass the slab.
 void Board::failInKernel(u32 nth)
@@ -375,6 +389,12 @@ void Board::traceNotices(bool trace)
 {
     must(writeProc(kTraceNotices, trace ? "1" : "0"), kTraceNotices);
     state->tracingNotices = trace;
+}
+
+void Board::traceReleases(bool trace)
+{
+    must(writeProc(kTraceReleases, trace ? "1" : "0"), kTraceReleases);
+    state->tracingReleases = trace;
 }
 
 std::vector<TracedCall> Board::tracedCalls()
@@ -541,6 +561,12 @@ std::vector<std::string> Board::finish()
     }
     if (state->tracingNotices) {
         traceNotices(false);
+    }
+    if (state->releaseWillFail) {
+        failRelease(0);
+    }
+    if (state->tracingReleases) {
+        traceReleases(false);
     }
     // One module may hold another, so go round for as long as any leaves.
     for (size_t before = 0; std::exchange(before, state->modules.size()) != state->modules.size();) {

@@ -146,6 +146,13 @@ public:
     static bool canFailClaims();
     static u32 claimsSoFar();  // since boot
 
+    // The nth release of a handle from now, by the platform's delete of a pin, lock, thread, device, bus device and
+    // the like, reports a failure, and is made all the same (1 is the next; 0 for none). Freed memory, mappings and
+    // symbols are no such release. Needs the checking kernel.
+    void failRelease(u32 nth);
+    bool releaseFailed();  // whether it came to that
+    static u32 releasesSoFar();
+
     // In the next load(), the kernel's nth fault site on the loading thread fails: a slab or page allocation or a user
     // copy, in loading zel.ko or in its Init, but not in the threads that this starts (0 for none). Needs the checking
     // kernel. Afterwards, how many sites it reached, up to the nth.
@@ -175,6 +182,8 @@ public:
     // Until called with false, each error and warning of the driver is logged once more with its callers, which
     // tracedCalls() gives as notices; needs a kernel with fault injection.
     void traceNotices(bool trace = true);
+    // The same for each release of a handle, which failRelease() counts.
+    void traceReleases(bool trace = true);
     std::vector<TracedCall> tracedCalls();
     // The call that the last injected failure failed, with its whole stack, while the driver is loaded.
     std::optional<TracedCall> failedCall();

@@ -106,6 +106,7 @@ std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &func
         {"rig: a SoC operation traced, at ", TracedCall::Operation},
         {"joq: a notice traced, at ", TracedCall::Notice},
         {"vem: a claim traced, at ", TracedCall::Claim},
+        {"joq: a release traced, at ", TracedCall::Release},
     }};
     std::vector<TracedCall> calls;
     for (const std::string_view line : linesOf(log)) {
@@ -132,6 +133,7 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
         {"rig: a transfer failed, traced at", TracedCall::Transfer},
         {"rig: a SoC operation failed, traced at", TracedCall::Operation},
         {"vem: a claim failed, traced at", TracedCall::Claim},
+        {"joq: a release failed, traced at", TracedCall::Release},
     }};
     const std::vector<std::string_view> lines = linesOf(log);
     const std::span<const std::string_view> stack = lastInjection(lines);
@@ -149,9 +151,11 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
         }
         return call;
     }
-    // The stack in hex follows its line, and then the kind of a failed allocation or claim, though another thread's
-    // line may come between. A claim's kind is told apart from a handle's of the same name: "pin claim".
-    constexpr std::string_view kKindLine = "joq: the allocation that failed is of the kind ";
+    // The stack in hex follows its line, and then the kind of a failed allocation, release or claim, though another
+    // thread's line may come between. A claim's kind is told apart from a handle's of the same name: "pin claim".
+    const std::string_view kKindLine = stack.front().starts_with("joq: a release")
+                                           ? "joq: the release that failed is of the kind "
+                                           : "joq: the allocation that failed is of the kind ";
     constexpr std::string_view kClaimKindLine = "vem: the claim that failed is of the kind ";
     std::optional<TracedCall> call;
     for (auto line = lines.begin() + (stack.data() - lines.data()) + 1; line != lines.end(); ++line) {
@@ -161,14 +165,14 @@ std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &fun
                 addCallers(*call, line->substr(prefix.size()), functionAt);
             }
         }
-        if (call && call->kind == TracedCall::Allocation && line->starts_with(kKindLine)) {
+        const bool hasKind = call && (call->kind == TracedCall::Allocation || call->kind == TracedCall::Release);
+        if (hasKind && line->starts_with(kKindLine)) {
             call->text = line->substr(kKindLine.size());
         }
         if (call && call->kind == TracedCall::Claim && line->starts_with(kClaimKindLine)) {
             call->text = std::string(line->substr(kClaimKindLine.size())) + " claim";
         }
-        if (call &&
-            ((call->kind != TracedCall::Allocation && call->kind != TracedCall::Claim) || !call->text.empty())) {
+        if (call && ((!hasKind && call->kind != TracedCall::Claim) || !call->text.empty())) {
             break;
         }
     }

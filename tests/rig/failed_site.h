@@ -22,10 +22,11 @@ std::string_view afterLastFailure(std::string_view log);
 // notice is an error or warning of the driver, logged with its callers while Board::traceNotices() is on.
 struct TracedCall {
     // Kernel: a failure of the kernel's own. Claim: of a pin, line, channel, bus, device or timer of the platform.
-    enum Kind { Allocation, Transfer, Operation, Notice, Kernel, Claim } kind;
+    // Release: a handle given back by its owner's delete.
+    enum Kind { Allocation, Transfer, Operation, Notice, Kernel, Claim, Release } kind;
     std::vector<std::string> callers;  // by plainName()
-    std::string text;  // a notice's line, without its newline; for a failed allocation, the kind of its handle, and
-                       // for a failed claim, the kind of what it claims and " claim", as "pin claim"
+    std::string text;  // a notice's line, without its newline; for a failed allocation or release, its handle's kind,
+                       // and for a failed claim, the kind of what it claims and " claim", as "pin claim"
     std::vector<Address> offsets;  // of each caller's return address from its function's start, where the log has it
 };
 

@@ -52,6 +52,8 @@ bool Pin::isOutput() const { return socState().pins[number].is_output != 0; }
 
 bool Pin::isClaimed() const { return socState().pins[number].claimed != 0; }
 
+u32 Pin::released() const { return __atomic_load_n(&socState().pins[number].released, __ATOMIC_RELAXED); }
+
 bool Pin::interruptEnabled() const { return socState().pins[number].irq_enabled != 0; }
 
 std::optional<PinMux> Pin::mux() const

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] bool level() const;
     [[nodiscard]] bool isOutput() const;
     [[nodiscard]] bool isClaimed() const;
+    // Its last release, numbered among the releases of every pin since the test began; 0 while it has none. A test of
+    // the order of a class's releases compares the numbers of its pins.
+    [[nodiscard]] u32 released() const;
     [[nodiscard]] bool interruptEnabled() const;
     [[nodiscard]] std::optional<PinMux> mux() const;  // empty until the driver sets it
     [[nodiscard]] u32 driveStrength() const;          // 0 until the driver sets it

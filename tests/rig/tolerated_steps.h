@@ -221,6 +221,179 @@ inline constexpr LoggedStep kLoggedSteps[] = {
 };
 // clang-format on
 
+// The steps of a class's stop that go past a failure, as they should: the stop logs the line, goes on and gives no
+// failure for it. A row without a line is a step whose failure the stop passes over without a word, and it says
+// whether the stop then gives its failure. Any other failure in a stop must be logged by the class and given as its
+// stop's failure, which the entry then reports for the whole unload.
+struct StopStep {
+    std::string_view function;  // the function of zel.ko that made the failed call
+    std::string_view line;      // a part of the line that the stop logs for it; empty where it logs none
+    std::string_view kind;      // without a line: the kind of handle whose release failed; empty for any failure
+    bool fails;                 // without a line: the stop gives its failure all the same
+    std::string_view why;
+};
+
+// clang-format off
+inline constexpr StopStep kStopSteps[] = {
+    // Steps that the stop logs and goes past.
+    {"ZEL_compassExit", "JOQ_kProcDelFile failed!", "", false, "the compass's stop goes on past its proc file"},
+    {"ZEL_tempExit", "JOQ_kProcDelFile failed!", "", false, "the temperature class's stop goes on past its proc file"},
+    {"ZEL_ircutExit", "JOQ_kProcDelFile error", "", false, "the IR-cut filter's stop goes on past its proc file"},
+    {"ZEL_platExit", "Fail to deinit spi Bus", "", false, "each bus that cannot be given back is logged, and the "
+                                                          "platform's stop goes on with the next"},
+    {"ZEL_platExit", "Fail to deinit i2c Bus", "", false, "the same"},
+    {"DOORGPIO_close", "OpDoorExit err", "", false, "a door backend that does not close is warned of, and the doors' "
+                                                    "stop goes on"},
+    {"KeyPin::~KeyPin", "VEM_gpioGetPin:", "", false, "a key's pin that cannot be given back is logged, in the words "
+                                                       "of its claim, and the keys' close goes on"},
+    {"IrisDev::close", "VEM_pwmDelete failed!", "", false, "the iris's PWM close fails, and the stop closes the next"},
+    {"QeSpiLink::stop", "Sync MCU failed !", "", false, "the microcontroller's link that does not close is logged; the "
+                                                        "stop gives 0"},
+    {"tavro::releasePins", "Put resetPin failed!", "", false, "each of the video link's pins that cannot be given back "
+                                                              "is logged, and the stop goes on"},
+    {"tavro::releasePins", "Put voutSwitchGpio failed!", "", false, "the same"},
+    {"tavro::releasePins", "Put lightSenGpio failed!", "", false, "the same"},
+    {"tavro::releasePins", "UnregInt failed!", "", false, "the same"},
+    {"tavro::releasePins", "PutPin failed!", "", false, "the same"},
+    {"tavro::releasePins", "Put adaptGpio failed!", "", false, "the same"},
+    {"ZEL_tavroDeinit", "UnregInt failed!", "", false, "the same"},
+    {"ZEL_tavroDeinit", "i2c DevDelete failed!", "", false, "the same, for the chip's I2C device"},
+    {"ZEL_ledExExit", "Get gpio failed", "", false, "each of the extended LEDs' pins that cannot be given back is "
+                                                   "logged, in the words of its claim, and the stop goes on"},
+    {"FT5X0X_exit", "Fail to put pin", "", false, "the touch controller's exit logs its reset pin and gives 0"},
+    {"ZEL_nau8822lExit", "JOQ_kCdevDelete fail", "", false, "the codec's stop goes on past its device"},
+    {"bridge::stop", "JOQ_kProcDelFile error", "", false, "the bridge's stop goes on past its proc file, and gives a "
+                                                         "failure only for its interrupt"},
+    {"tearDown", "GpioUnregInt failed!", "", false, "each part of the FPGA's register access that cannot be given back "
+                                                    "is only logged"},
+    {"tearDown", "GpioPutPin failed!", "", false, "the same"},
+    {"tearDown", "kWaitDelete hReadWait failed!", "", false, "the same"},
+    {"tearDown", "mutexDelete Lock failed!", "", false, "the same"},
+    {"FpgaProcFile::remove", "Fpgarw procDeinit failed!", "", false, "the same"},
+    {"FpgaSpi::close", "Fpgarw Spi DevDelete failed!", "", false, "the same"},
+    {"MPU6500_setInt", "set Int failed", "", false, "the IMU's close writes the interrupt off, logs a failure and goes "
+                                                    "on"},
+    {"MPU6500_setInt", "enable Int failed", "", false, "the same"},
+    {"nau8822l::Port::write", "Failed to set state", "", false, "the codec's close powers it down, logs a failure and "
+                                                               "goes on"},
+    {"nau8822l::Port::write", "NAU8822L_codecStop fail", "", false, "the codec's stop goes on past playback and "
+                                                                   "capture that cannot be stopped"},
+    {"nau8822l::Port::read", "NAU8822L_codecStop fail", "", false, "the same"},
+    // Steps that the stop passes over without a word, and gives its failure for.
+    {"ZEL_GpioStateExit", "", "pin", true, "the kept pins are given back, and the stop gives the OR of their results"},
+    {"ZEL_powerBackExit", "", "pin", true, "the stop gives the result of its pin's release"},
+    {"ZEL_powerOnExit", "", "device", true, "the stop gives the OR of its device's and mutex's deletes; only its pins are logged"},
+    {"ZEL_powerOnExit", "", "mutex", true, "the same"},
+    {"ZEL_beepExit", "", "pin", true, "the stop gives the result of its pin's release"},
+    {"ZEL_ledExit", "", "thread", true, "the stop gives the OR of its thread's and pins' releases"},
+    {"ZEL_ledExit", "", "pin", true, "the same"},
+    {"ZEL_mcuDeinit", "", "device", true, "the stop gives the OR of its device's and mutex's deletes"},
+    {"ZEL_mcuDeinit", "", "mutex", true, "the same"},
+    {"RfidLink::release", "", "", true, "the stop gives the OR of the results of all that the link's open made"},
+    // Steps that the stop passes over without a word, and gives 0 for.
+    {"ZEL_ledExit", "", "mutex", false, "its mutex's delete is not looked at"},
+    {"ZEL_mcuDeinit", "", "proc_file", false, "its proc file's removal is not looked at"},
+    {"ZEL_beepExit", "", "proc_file", false, "its proc file's removal and its PWM's delete are not looked at"},
+    {"ZEL_beepExit", "", "pwm", false, "the same"},
+    {"ZEL_spfExit", "", "pin", false, "the stop gives its codec's result; its control pin's release is not looked at"},
+    {"ZEL_3gExit", "", "thread", false, "the start-up thread's delete is not looked at; only the pins are logged"},
+    {"ZEL_drvDeinit", "", "proc_dir", false, "the proc root is deleted after the steps whose results the unload gives"},
+    {"FT5X0X_exit", "", "", false, "the stop deletes what it holds and gives 0 whatever the platform answers"},
+    {"GpioHeater::~GpioHeater", "", "", false, "the same"},
+    {"IST8308_close", "", "", false, "the same"},
+    {"IrLights::~IrLights", "", "", false, "the same"},
+    {"KEYGPIO_close", "", "", false, "the same"},
+    {"MCUI2C_MultAlarmClose", "", "", false, "the same"},
+    {"MCUI2C_TW8825Close", "", "", false, "the same"},
+    {"MCUI2C_close", "", "", false, "the same"},
+    {"MPU6500_close", "", "", false, "the same"},
+    {"QeSpiLink::~QeSpiLink", "", "", false, "the same"},
+    {"RTC_procExit", "", "", false, "the same"},
+    {"SnapIo::~SnapIo", "", "", false, "the same"},
+    {"TOUCHPANEL_chipDeinit", "", "", false, "the same"},
+    {"WDTHARDWARE_close", "", "", false, "the same"},
+    {"ZEL_FM17550Exit", "", "", false, "the same"},
+    {"ZEL_FlashExit", "", "", false, "the same"},
+    {"ZEL_FpgaSsExit", "", "", false, "the same"},
+    {"ZEL_MLX9064XExit", "", "", false, "the same"},
+    {"ZEL_PartionExit", "", "", false, "the same"},
+    {"ZEL_SVACExit", "", "", false, "the same"},
+    {"ZEL_SWExit", "", "", false, "the same"},
+    {"ZEL_adcDeinit", "", "", false, "the same"},
+    {"ZEL_chnMapExit", "", "", false, "the same"},
+    {"ZEL_cmemDeinit", "", "", false, "the same"},
+    {"ZEL_coilExit", "", "", false, "the same"},
+    {"ZEL_cpuExit", "", "", false, "the same"},
+    {"ZEL_dacDeinit", "", "", false, "the same"},
+    {"ZEL_doorExit", "", "", false, "the same"},
+    {"ZEL_doorMcuExit", "", "", false, "the same"},
+    {"ZEL_extendAlarmExit", "", "", false, "the same"},
+    {"ZEL_fingerDeinit", "", "", false, "the same"},
+    {"ZEL_fpgaExit", "", "", false, "the same"},
+    {"ZEL_gt25c64Exit", "", "", false, "the same"},
+    {"ZEL_heatDeinit", "", "", false, "the same"},
+    {"ZEL_imuExit", "", "", false, "the same"},
+    {"ZEL_irisExit", "", "", false, "the same"},
+    {"ZEL_keyExit", "", "", false, "the same"},
+    {"ZEL_keyScanGpioExit", "", "", false, "the same"},
+    {"ZEL_lampExit", "", "", false, "the same"},
+    {"ZEL_ldrDeinit", "", "", false, "the same"},
+    {"ZEL_ledExExit", "", "", false, "the same"},
+    {"ZEL_mcuStop", "", "", false, "the same"},
+    {"ZEL_mcuUartExit", "", "", false, "the same"},
+    {"ZEL_miscExit", "", "", false, "the same"},
+    {"ZEL_nau8822lExit", "", "", false, "the same"},
+    {"ZEL_pcmExit", "", "", false, "the same"},
+    {"ZEL_radioMetryModuleExit", "", "", false, "the same"},
+    {"ZEL_rainSensorExit", "", "", false, "the same"},
+    {"ZEL_recordExit", "", "", false, "the same"},
+    {"ZEL_rfcardExit", "", "", false, "the same"},
+    {"ZEL_rtcExit", "", "", false, "the same"},
+    {"ZEL_shutDownByGpioClose", "", "", false, "the same"},
+    {"ZEL_shutDownExit", "", "", false, "the same"},
+    {"ZEL_sil9022Deinit", "", "", false, "the same"},
+    {"ZEL_smartIrDeinit", "", "", false, "the same"},
+    {"ZEL_sramFileDeinit", "", "", false, "the same"},
+    {"ZEL_tavroDeinit", "", "", false, "the same"},
+    {"ZEL_touchpanelExit", "", "", false, "the same"},
+    {"ZEL_volDeinit", "", "", false, "the same"},
+    {"ZEL_wdtExit", "", "", false, "the same"},
+    {"removeFlashProcFile", "", "", false, "the same"},
+    {"unmapIfDone", "", "", false, "the same"},
+    {"ZEL_sramDelete", "", "", false, "the same"},
+    {"AK09915C_close", "", "", false, "the same"},
+    {"ZEL_eepromExit", "", "", false, "the same"},
+    {"FT5X0X_disable", "", "", false, "the same"},
+    {"ZEL_compassExit", "", "", false, "the same, but for the proc file, which is logged"},
+    {"ZEL_ircutExit", "", "", false, "the same"},
+    {"ZEL_tempExit", "", "", false, "the same"},
+    {"ZEL_3gExit", "", "wait", false, "the same, but for the pins, which are logged"},
+    {"ZEL_rebootExit", "", "mutex", false, "the same, but for the pins and the lock, which fail the stop with a line"},
+    {"bridge::stop", "", "", false, "the same, but for the interrupt, which fails the stop with a line"},
+};
+// clang-format on
+
+// Whether a failure in a stop, where `function` made the call, may be logged by one of these lines and gone past.
+template <class Lines>
+bool isGonePastAtStop(std::string_view function, const Lines &lines)
+{
+    return std::ranges::any_of(kStopSteps, [&](const StopStep &step) {
+        return step.function == function && !step.line.empty() &&
+               std::ranges::any_of(
+                   lines, [&step](std::string_view line) { return line.find(step.line) != std::string_view::npos; });
+    });
+}
+
+// Whether a failure in a stop, where `function` made the call, may pass without a word, with this result of the stop.
+// The kind is that of a handle whose release failed, or empty for a transfer or an operation.
+inline bool isSilentAtStop(std::string_view function, std::string_view kind, bool stopFailed)
+{
+    return std::ranges::any_of(kStopSteps, [&](const StopStep &step) {
+        return step.function == function && step.line.empty() && (step.kind.empty() || step.kind == kind) &&
+               step.fails == stopFailed;
+    });
+}
+
 // Whether a stack, innermost first, holds the functions of a row's step in their order.
 template <class Callers>
 bool holdsStep(const Callers &callers, std::string_view step)

@@ -4,21 +4,63 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <numeric>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <utility>
 
 #include "tests/rig/linux_names.h"
 #include "tests/rig/tolerated_steps.h"
+#include "tests/sweep/hostile.h"
 
 namespace sweep {
 
+using rig::isGonePastAtStop;
+using rig::isSilentAtStop;
 using rig::isSilentByDesign;
 
 namespace {
 
+constexpr size_t kSample = 24;   // of each kind, when not all are taken and the sites have no place
+constexpr size_t kAttempts = 4;  // runs that may fail some other place before a wanted one is given up
+constexpr u32 kSeed = 16;
+
 // Lines of the fault-code report, which are the same whatever failed, and so the trace of no failure.
 constexpr std::array<std::string_view, 2> kReportFunctions{"ZEL_tibWrite", "ZEL_tibRemove"};
+
+// The driver's errors and warnings among the notices, new against those before, of the class and of the others.
+struct Lines {
+    std::vector<std::string> own;
+    std::vector<std::string> others;
+
+    [[nodiscard]] std::string text() const
+    {
+        std::string text;
+        for (const std::string &line : own) {
+            text += "\n    its own: " + line;
+        }
+        for (const std::string &line : others) {
+            text += "\n    not its own: " + line;
+        }
+        return text;
+    }
+};
+
+Lines linesOf(const std::string &theClass, const std::vector<TracedCall> &notices, const std::set<std::string> &before)
+{
+    Lines lines;
+    for (const TracedCall &notice : notices) {
+        if (before.contains(notice.text) || noticesOf(notice.text).empty()) {
+            continue;
+        }
+        const bool isReport = std::ranges::find(kReportFunctions, siteOf(notice.callers)) != kReportFunctions.end();
+        (classOf(notice.callers) == theClass && !isReport ? lines.own : lines.others).push_back(notice.text);
+    }
+    return lines;
+}
+
+bool isError(const std::string &line) { return !line.starts_with("[zel] WARN"); }
 
 }  // namespace
 
@@ -65,6 +107,8 @@ Fault faultOf(TracedCall::Kind kind)
         return Fault::Soc;
     case TracedCall::Claim:
         return Fault::Claim;
+    case TracedCall::Release:
+        return Fault::Release;
     default:
         return Fault::Kernel;
     }
@@ -91,7 +135,7 @@ Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
     std::array<u64, kFaultNames.size()> traced{};
     Places places;
     std::array<std::map<std::string, size_t>, kFaultNames.size()> indexes;
-    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc, Fault::Claim}) {
+    for (const Fault fault : {Fault::Handle, Fault::Transfer, Fault::Soc, Fault::Claim, Fault::Release}) {
         places.at(static_cast<size_t>(fault)).emplace();
     }
     for (const TracedCall &call : calls) {
@@ -107,14 +151,55 @@ Places placesOf(const std::vector<TracedCall> &calls, const Sites &sites)
         places.at(fault)->at(index->second).calls.push_back(++traced.at(fault));
     }
     if (traced[0] != sites.handles || traced[2] != sites.transfers || traced[3] != sites.operations ||
-        traced[4] != sites.claims) {
-        ADD_FAILURE() << "the clean load traced " << traced[0] << " allocations and handles, " << traced[2]
-                      << " transfers, " << traced[3] << " SoC operations and " << traced[4] << " claims, but counted "
-                      << sites.handles << ", " << sites.transfers << ", " << sites.operations << " and "
-                      << sites.claims;
+        traced[4] != sites.claims || traced[5] != sites.releases) {
+        ADD_FAILURE() << "the clean run traced " << traced[0] << " allocations and handles, " << traced[2]
+                      << " transfers, " << traced[3] << " SoC operations, " << traced[4] << " claims and " << traced[5]
+                      << " releases, but counted " << sites.handles << ", " << sites.transfers << ", "
+                      << sites.operations << ", " << sites.claims << " and " << sites.releases;
         return {};
     }
     return places;
+}
+
+std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard, int shards)
+{
+    std::vector<Wanted> all;
+    if (!takesAll() && places) {
+        for (const Place &place : *places) {
+            // Its own calls first, then the first call's neighbours: another thread may have come between.
+            Wanted wanted{place.name, {}};
+            for (const u64 nth : place.calls) {
+                if (wanted.numbers.size() < kAttempts) {
+                    wanted.numbers.push_back(nth);
+                }
+            }
+            for (u64 step = 1; wanted.numbers.size() < kAttempts && step <= kAttempts; ++step) {
+                for (const u64 nth : {place.calls.front() + step, place.calls.front() - step}) {
+                    if (nth >= 1 && nth <= count && wanted.numbers.size() < kAttempts &&
+                        std::ranges::find(wanted.numbers, nth) == wanted.numbers.end()) {
+                        wanted.numbers.push_back(nth);
+                    }
+                }
+            }
+            all.push_back(std::move(wanted));
+        }
+    } else {
+        std::vector<u64> numbers(count);
+        std::iota(numbers.begin(), numbers.end(), 1);
+        if (!takesAll() && count > kSample) {
+            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(kSeed));
+            numbers.resize(kSample);
+            std::ranges::sort(numbers);
+        }
+        for (const u64 nth : numbers) {
+            all.push_back(Wanted{{}, {nth}});
+        }
+    }
+    std::vector<Wanted> mine;
+    for (size_t index = shard; index < all.size(); index += shards) {
+        mine.push_back(all[index]);
+    }
+    return mine;
 }
 
 void removeTheKernelsStrayInputNodes(Board &board)
@@ -366,6 +451,56 @@ std::optional<std::string> judge(const TracedCall &failed, const std::vector<Tra
         return where + "and its start failed with no error of its own" + lines();
     }
     return where + "and its class logged it and went on, which no row of the steps gone past allows" + lines();
+}
+
+std::optional<std::string> judgeStop(const TracedCall &failed, const std::vector<TracedCall> &notices,
+                                     const std::set<std::string> &before, bool stopFailed)
+{
+    const std::string theClass = classOf(failed.callers);
+    const std::string site = siteOf(failed.callers);
+    const Lines lines = linesOf(theClass, notices, before);
+    const std::vector<std::string> &own = lines.own;
+    const std::string where = "in " + site + ", of the class " + theClass + ", " +
+                              (failed.text.empty() ? "" : "releasing a handle of the kind " + failed.text + ", ");
+    // The unload's own thread runs the exit; any other is a thread that the unload had not stopped yet.
+    const bool inTheStop = std::ranges::any_of(failed.callers, [](const std::string &caller) {
+        return caller == "ZEL_drvDeinit" || caller == "zel_exit" || caller == "cleanup_module";
+    });
+    if (!inTheStop) {
+        if (own.empty() ? isSilentByDesign(site, failed.text) || isSilentAtStop(site, failed.text, stopFailed)
+                        : rig::loggedAndGonePast(failed.callers, own, [](std::string_view) { return false; }) != nullptr ||
+                              isGonePastAtStop(site, own)) {
+            return std::nullopt;
+        }
+        return where + "a thread of its class, which " + (own.empty() ? "logged nothing of it" : "logged it") +
+               ", and no row of the steps gone past allows that" + lines.text();
+    }
+    if (own.empty()) {
+        if (isSilentAtStop(site, failed.text, stopFailed)) {
+            return std::nullopt;
+        }
+        return where + "and its stop logged nothing of it; the unload " + (stopFailed ? "failed" : "went on") +
+               lines.text();
+    }
+    if (isGonePastAtStop(site, own)) {
+        // Or the stop failed of a later step of its own, which says so in an error besides the step's line.
+        if (!stopFailed || std::ranges::any_of(own, [&site](const std::string &line) {
+                return isError(line) && !isGonePastAtStop(site, std::array{line});
+            })) {
+            return std::nullopt;
+        }
+        return where +
+               "and its stop logged a step that it goes past, but the unload failed with no other error of "
+               "its own" +
+               lines.text();
+    }
+    if (stopFailed) {
+        if (std::ranges::any_of(own, isError)) {
+            return std::nullopt;
+        }
+        return where + "and its stop failed with no error of its own" + lines.text();
+    }
+    return where + "and its stop logged it and gave no failure, which no row of the stop steps allows" + lines.text();
 }
 
 }  // namespace sweep

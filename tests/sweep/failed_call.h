@@ -26,9 +26,11 @@ enum class Fault {
     Transfer,  // an I2C transaction or SPI message
     Soc,       // a SoC operation, or the request of a pin's interrupt
     Claim,     // a claim of the platform's pins, interrupts, PWM channels, buses, bus devices, timers and the like
+    Release,   // the release of a handle of the platform, by its delete
 };
 
 inline constexpr std::string_view kLoadFailed = "ZEL Driver Initial Failed !";
+inline constexpr std::string_view kUnloadFailed = "ZEL Driver Exit Failed !";
 
 // The sites of each kind that a load reached.
 struct Sites {
@@ -37,19 +39,33 @@ struct Sites {
     u64 transfers = 0;
     u32 operations = 0;
     u32 claims = 0;
+    u32 releases = 0;
 };
 
-// The module's init by both of its names, as its symbol table and as a dump of the kernel's give it.
-inline constexpr std::array<std::string_view, 6> kEntries{"init_module",       "zel_init",      "ZEL_drvInit",
-                                                          "ZEL_subModuleInit", "startIfWanted", "run"};
+// The module's init and exit by both of their names, as its symbol table and as a dump of the kernel's give them.
+// The walk's steps that only one product line takes (onLine) are no class of their own.
+inline constexpr std::array<std::string_view, 11> kEntries{
+    "init_module",    "zel_init", "ZEL_drvInit",   "ZEL_subModuleInit",   "startIfWanted",
+    "cleanup_module", "zel_exit", "ZEL_drvDeinit", "ZEL_subModuleDeinit", "run",
+    "onLine"};
 
-inline constexpr std::array<std::string_view, 5> kFaultNames{"Handle", "Kernel", "Transfer", "Soc", "Claim"};
+inline constexpr std::array<std::string_view, 6> kFaultNames{"Handle", "Kernel", "Transfer", "Soc", "Claim", "Release"};
 
 // A place of the clean load, and the numbers of its calls among those of its kind.
 struct Place {
     std::string name;
     std::vector<u64> calls;
 };
+
+// A shard's runs: each takes the first of its numbers that fails the place that it is there for, if any does.
+struct Wanted {
+    std::string place;  // empty where any site will do
+    std::vector<u64> numbers;
+};
+
+// A shard's part of the runs, of `count` sites of a kind: every shards-th place, or, where the sites have no places or
+// all are taken, every shards-th site or of a sample that a fixed seed draws.
+std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard, int shards);
 
 // The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
 // made more or fewer calls than were counted: such a load is no map of the sites.
@@ -100,5 +116,12 @@ struct Course {
 std::optional<std::string> judge(const TracedCall &failed, const std::vector<TracedCall> &notices,
                                  const std::set<std::string> &before, bool startFailed,
                                  std::span<const rig::LoggedStep> steps = rig::kLoggedSteps, const Course &course = {});
+
+// The same for a failure in an unload: the class's stop, or one of its threads while it was stopped. A stop that
+// logged the failure gives its failure, which the entry's summary tells, or it is a step of kStopSteps that goes past
+// with that line; one that logged nothing is such a step without a line. A thread goes by the start's tables, as at
+// any time.
+std::optional<std::string> judgeStop(const TracedCall &failed, const std::vector<TracedCall> &notices,
+                                     const std::set<std::string> &before, bool stopFailed);
 
 }  // namespace sweep

@@ -5,8 +5,6 @@
 // kernel's sites; ZEL_SWEEP=all fails every call.
 #include <algorithm>
 #include <iostream>
-#include <numeric>
-#include <random>
 #include <set>
 
 #include "tests/demo/demo.h"
@@ -21,10 +19,7 @@ using namespace sweep;
 
 namespace {
 
-constexpr int kShards = 48;      // of each kind: a Handle shard then takes some seven places, well within a test's time
-constexpr size_t kSample = 24;   // of each kind, when not all are taken and the sites have no place
-constexpr size_t kAttempts = 4;  // loads that may fail some other place before a wanted one is given up
-constexpr u32 kSeed = 16;
+constexpr int kShards = 48;  // of each kind: a Handle shard then takes some seven places, well within a test's time
 constexpr u32 kUnreachable = 1U << 30;  // a kernel site that a load never reaches
 
 // A kernel with fault injection names the function that made each failed call.
@@ -85,54 +80,6 @@ const CleanLoad &cleanLoad()
     return clean;
 }
 
-// A shard's loads: each takes the first of its numbers that fails the place that it is there for, if any does.
-struct Wanted {
-    std::string place;  // empty where any site will do
-    std::vector<u64> numbers;
-};
-
-// This shard's part of the loads: every kShards-th site, or place, or of a sample that a fixed seed draws.
-std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard)
-{
-    std::vector<Wanted> all;
-    if (!takesAll() && places) {
-        for (const Place &place : *places) {
-            // Its own calls first, then the first call's neighbours: another thread may have come between.
-            Wanted wanted{place.name, {}};
-            for (const u64 nth : place.calls) {
-                if (wanted.numbers.size() < kAttempts) {
-                    wanted.numbers.push_back(nth);
-                }
-            }
-            for (u64 step = 1; wanted.numbers.size() < kAttempts && step <= kAttempts; ++step) {
-                for (const u64 nth : {place.calls.front() + step, place.calls.front() - step}) {
-                    if (nth >= 1 && nth <= count && wanted.numbers.size() < kAttempts &&
-                        std::ranges::find(wanted.numbers, nth) == wanted.numbers.end()) {
-                        wanted.numbers.push_back(nth);
-                    }
-                }
-            }
-            all.push_back(std::move(wanted));
-        }
-    } else {
-        std::vector<u64> numbers(count);
-        std::iota(numbers.begin(), numbers.end(), 1);
-        if (!takesAll() && count > kSample) {
-            std::shuffle(numbers.begin(), numbers.end(), std::mt19937(kSeed));
-            numbers.resize(kSample);
-            std::ranges::sort(numbers);
-        }
-        for (const u64 nth : numbers) {
-            all.push_back(Wanted{{}, {nth}});
-        }
-    }
-    std::vector<Wanted> mine;
-    for (size_t index = shard; index < all.size(); index += kShards) {
-        mine.push_back(all[index]);
-    }
-    return mine;
-}
-
 class FailedStart : public testing::TestWithParam<std::tuple<Fault, int>> {};
 
 struct Outcome {
@@ -167,6 +114,8 @@ Outcome loadFailing(Fault fault, u64 nth)
         break;
     case Fault::Claim:
         board.failClaim(nth);
+    case Fault::Release:
+        board.failRelease(nth);
         break;
     }
 
@@ -195,6 +144,8 @@ Outcome loadFailing(Fault fault, u64 nth)
         break;
     case Fault::Claim:
         reached = board.claimFailed();
+    case Fault::Release:
+        reached = board.releaseFailed();
         break;
     }
     // A load that had fewer sites than counted fails none in the unload instead. Only the countdown that was set is
@@ -279,7 +230,8 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const u64 count = counts.at(static_cast<size_t>(fault));
 
     const Time start = now();
-    const std::vector<Wanted> wanted = wantedOfShard(count, cleanLoad().places.at(static_cast<size_t>(fault)), shard);
+    const std::vector<Wanted> wanted =
+        wantedOfShard(count, cleanLoad().places.at(static_cast<size_t>(fault)), shard, kShards);
     size_t loads = 0;
     size_t reached = 0;
     std::vector<std::string> problems;

@@ -27,6 +27,7 @@ struct rig_pin {
     __u8 is_output, claimed, irq_enabled, muxed;
     __u8 fail_claim, fail_level, fail_irq;
     __u32 function, attribute, strength;
+    __u32 released; /* its last release, numbered among the releases of all pins from 1; 0 for none */
 };
 
 struct rig_pwm {
@@ -112,6 +113,7 @@ struct rig_transfer {
 struct rig_state {
     __u32 pins_watched; /* pin and PWM changes wake the fixture at once */
     __u32 lost_events, unanswered_transfers;
+    __u32 pin_releases; /* so far */
     struct rig_pin pins[RIG_PINS];
     struct rig_pwm_channel pwms[RIG_PWMS];
     struct rig_adc adcs[RIG_ADCS];

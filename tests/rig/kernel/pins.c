@@ -1,4 +1,5 @@
 /* The GPIO controller: 256 pins that never sleep, each with an edge interrupt. */
+#include <linux/atomic.h>
 #include <linux/gpio/driver.h>
 #include <linux/interrupt.h>
 #include <linux/irq.h>
@@ -101,7 +102,11 @@ static int pin_request(struct gpio_chip *chip, unsigned int number)
     return 0;
 }
 
-static void pin_free(struct gpio_chip *chip, unsigned int number) { rig->state.pins[number].claimed = false; }
+static void pin_free(struct gpio_chip *chip, unsigned int number)
+{
+    rig->state.pins[number].claimed = false;
+    rig->state.pins[number].released = atomic_inc_return((atomic_t *)&rig->state.pin_releases);
+}
 
 static int pin_get_direction(struct gpio_chip *chip, unsigned int number) { return !rig->state.pins[number].is_output; }
 
