@@ -103,6 +103,19 @@ Entry onLink(int link, Entry entry)
     return entry;
 }
 
+void startLoad(const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_FPGA_LOAD_START")), 0); }
+
+// A start, and the whole of a bitstream of the length that the default board's FPGA takes (tests/demo/traffic.cpp).
+void loadBitstream(const Device &device)
+{
+    constexpr size_t kBitstreamLength = 4096;
+    startLoad(device);
+    std::vector<u8> bitstream(kBitstreamLength);
+    FpgaLoadChunk chunk{.buffer = static_cast<u32>(reinterpret_cast<uintptr_t>(bitstream.data())),
+                        .length = static_cast<u32>(bitstream.size())};
+    ASSERT_EQ(device.ioctl(numberOf("ZEL_FPGA_LOAD_WRITE"), &chunk), static_cast<int>(bitstream.size()));
+}
+
 void startWatchdog(const Device &device) { ASSERT_EQ(device.send(numberOf("ZEL_WDT_START"), WdtStartParam{}), 0); }
 
 void stopWatchdog(const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); }
@@ -174,6 +187,17 @@ const std::vector<Entry> kCatalogue = {
     on(kSpiEeprom, "ZEL_EEPROM_WRITE", withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer)),
     on(kFlash, "ZEL_FLASH_ERASE", record(FlashEraseRequest{.offset = 0, .length = 0x10000})),
     on(kFpga, "ZEL_FPGA_LOAD_START"),
+    // A chunk of a bitstream, after a start; and the end of a load whose whole bitstream has gone, which raises DONE.
+    [] {
+        Entry write = on(kFpga, "ZEL_FPGA_LOAD_WRITE", withBuffer(FpgaLoadChunk{.length = 8}, &FpgaLoadChunk::buffer));
+        write.prepare = startLoad;
+        return write;
+    }(),
+    [] {
+        Entry end = on(kFpga, "ZEL_FPGA_LOAD_END");
+        end.prepare = loadBitstream;
+        return end;
+    }(),
     on(kFpga, "ZEL_FPGA_TRANSFER",
        withBuffer(FpgaTransferReq{.length = 8, .direction = ZEL_FPGA_FROM_DEVICE}, &FpgaTransferReq::buffer)),
     on(kFpga, "ZEL_FPGA_TRANSFER",
@@ -284,10 +308,16 @@ const std::vector<Entry> kCatalogue = {
      true},
 };
 
+constexpr std::string_view kFamily = "a family, whose numbers that are commands have names of their own";
 constexpr std::string_view kFpgaCallbacks = "the FPGA's callbacks are the OMU line's, which the default board is not";
 constexpr std::string_view kAk7755Only = "the AK7755 alone serves it, and the default board's codec is a NAU8822L";
 constexpr std::string_view kHeatersOfOtherKinds = "the default board's heaters, on pins, have no such operation";
 constexpr std::string_view kNoMcuLink = "no link of the microcontrollers fills its operation";
+// The default board routes no command to a microcontroller, so the routed ones go to its first link.
+constexpr std::string_view kFirstLinkLacks = "the default board's first link, the generic microcontroller on I2C, "
+                                             "has no such operation";
+constexpr std::string_view kFpgaRegisters = "the default board's FPGA is on SPI, whose register table is the QW "
+                                            "line's; its proc file reaches its registers";
 
 constexpr CommandWithout kWithout[] = {
     {"ZEL_ADC_GET_CFG", Without::Memory},
@@ -310,13 +340,15 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_FINGER_WRITE", Without::NotYet},
     {"ZEL_FINGER_READ", Without::NotYet},
     {"ZEL_FINGER_POWER_CYCLE", Without::NotYet},
-    {"ZEL_FLASH_IOCTL", Without::Memory, "a family, whose numbers that are commands have names of their own"},
+    {"ZEL_FLASH_IOCTL", Without::Memory, kFamily},
     {"ZEL_FLASH_UPDATE_BEGIN", Without::NotYet},
     {"ZEL_FLASH_UPDATE_END", Without::NotYet},
     {"ZEL_FLASH_GET_INFO", Without::Memory},
     {"ZEL_FLASH_WRITE_PROTECT", Without::Elsewhere,
      "the W25Q256JV alone takes it, and the default board's flash is another chip"},
-    {"ZEL_FPGA_COMMAND", Without::NotYet},
+    {"ZEL_FPGA_COMMAND", Without::Memory, kFamily},
+    {"ZEL_FPGA_READ_REGISTER", Without::Elsewhere, kFpgaRegisters},
+    {"ZEL_FPGA_WRITE_REGISTER", Without::Elsewhere, kFpgaRegisters},
     {"ZEL_FPGA_READ_AD_REG", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_WRITE_AD_REG", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_READ_FPGA_REG", Without::Elsewhere, kFpgaCallbacks},
@@ -329,10 +361,6 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_FPGA_SET_SYNC_LAMP_MODE", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_SET_REGION", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_SWITCH_REGION", Without::Elsewhere, kFpgaCallbacks},
-    {"ZEL_FPGA_READ_REGISTER", Without::NotYet},
-    {"ZEL_FPGA_WRITE_REGISTER", Without::NotYet},
-    {"ZEL_FPGA_LOAD_END", Without::NotYet},
-    {"ZEL_FPGA_LOAD_WRITE", Without::NotYet},
     {"ZEL_FPGA_READ_PROGRAM", Without::Memory, "it is refused, whatever the board"},
     {"ZEL_FPGA_GET_RGB_STATISTICS", Without::Elsewhere, kFpgaCallbacks},
     {"ZEL_FPGA_LUT_CONTROL", Without::Elsewhere, kFpgaCallbacks},
@@ -408,37 +436,37 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_CHN_MAP_GET_ENTRIES", Without::Memory},
     {"ZEL_COMM_MAP_GET_COUNT", Without::Memory},
     {"ZEL_COMM_MAP_GET_ENTRIES", Without::Memory},
-    {"ZEL_MCU_WRITE_LCD", Without::NotYet},
-    {"ZEL_MCU_SET_TIME", Without::NotYet},
+    {"ZEL_MCU_WRITE_LCD", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_SET_TIME", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_UPGRADE_START", Without::NotYet},
     {"ZEL_MCU_UPGRADE_END", Without::NotYet},
     {"ZEL_MCU_SHUTDOWN", Without::LeftOut},
-    {"ZEL_MCU_UART_CFG", Without::NotYet},
-    {"ZEL_MCU_UART_SEND", Without::NotYet},
-    {"ZEL_MCU_UART_GET", Without::NotYet},
-    {"ZEL_MCU_CAN_SEND", Without::NotYet},
-    {"ZEL_MCU_CAN_GET", Without::NotYet},
-    {"ZEL_MCU_GET_RESET_REQUEST", Without::NotYet},
+    {"ZEL_MCU_UART_CFG", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_UART_SEND", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_UART_GET", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_CAN_SEND", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_CAN_GET", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_GET_RESET_REQUEST", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_GET_CAPS", Without::Memory},
     {"ZEL_MCU_RESET", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_READ_VALUE", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_GET_ANALOG", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_GET_POWER_STATE", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_SWITCH_POWER", Without::Elsewhere, kNoMcuLink},
-    {"ZEL_MCU_ACK_ADAPTER", Without::NotYet},
+    {"ZEL_MCU_ACK_ADAPTER", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_INIT_SPI_CONFIG", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_WRITE_RFID", Without::NotYet},
-    {"ZEL_MCU_GET_SWITCH_LINKS", Without::NotYet},
-    {"ZEL_MCU_PUT_CARD_NUMBER", Without::NotYet},
-    {"ZEL_MCU_READ_PASSWORD", Without::NotYet},
-    {"ZEL_MCU_SET_WIEGAND_CONFIG", Without::NotYet},
-    {"ZEL_MCU_READ_WIEGAND_CARD", Without::NotYet},
-    {"ZEL_MCU_SET_CARD_STATUS", Without::NotYet},
-    {"ZEL_MCU_CLOSE_RECV_THREAD", Without::NotYet},
-    {"ZEL_MCU_READ_MODULE", Without::NotYet},
-    {"ZEL_MCU_UPDATE_MODULES", Without::NotYet},
+    {"ZEL_MCU_GET_SWITCH_LINKS", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_PUT_CARD_NUMBER", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_READ_PASSWORD", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_SET_WIEGAND_CONFIG", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_READ_WIEGAND_CARD", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_SET_CARD_STATUS", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_CLOSE_RECV_THREAD", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_READ_MODULE", Without::Elsewhere, kFirstLinkLacks},
+    {"ZEL_MCU_UPDATE_MODULES", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_UPGRADE_WIRELESS", Without::NotYet},
-    {"ZEL_MCU_COMEXT_CLEAR_FIFO", Without::NotYet},
+    {"ZEL_MCU_COMEXT_CLEAR_FIFO", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MISC_COMMAND", Without::NotYet},
     {"ZEL_MISC_SET_LED", Without::Pins, "the default board's LEDs are pins"},
     {"ZEL_MISC_GET_RESET_BUTTON", Without::Pins, "the button's pin"},
@@ -523,10 +551,10 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_RADIO_GET_CFG", Without::Memory},
     {"ZEL_RADIO_READ_EEPROM", Without::NotYet},
     {"ZEL_RADIO_READ_FRAME", Without::NotYet},
-    {"ZEL_RECORD_GET_RUN_TIME", Without::NotYet},
-    {"ZEL_RECORD_GET_UPDATE_TIME", Without::NotYet},
-    {"ZEL_RECORD_GET_MACS", Without::NotYet},
-    {"ZEL_RECORD_GET_MAC_HISTORY", Without::NotYet},
+    {"ZEL_RECORD_GET_RUN_TIME", Without::Memory, "the record as the driver keeps it"},
+    {"ZEL_RECORD_GET_UPDATE_TIME", Without::Memory, "the record as the driver keeps it"},
+    {"ZEL_RECORD_GET_MACS", Without::Memory, "the record as the driver keeps it"},
+    {"ZEL_RECORD_GET_MAC_HISTORY", Without::Memory, "the record as the driver keeps it"},
     {"ZEL_RECORD_CHECK_MACS", Without::NotYet, "only the first after a load acts"},
     {"ZEL_RFCARD_READ", Without::Memory, "the card that the microcontroller's link reported"},
     {"ZEL_SIL_SET_FORMAT", Without::NotYet},
@@ -589,6 +617,10 @@ constexpr GonePast kGonePast[] = {
                                                                  "before the failure"},
     {"ZEL_UART_WRITE", "bridge::Access::read", "fail to read reg", "the same, where the room in its FIFO cannot be "
                                                                    "read"},
+    {"ZEL_FPGA_LOAD_WRITE", "FpgaSpi::moveData", "Fail to transfer data", "a write gives the bytes sent before "
+                                                                          "the chunk whose transfer failed"},
+    {"ZEL_FPGA_LOAD_END", "ZEL_FpgaSsEnd", "", "the start-up clocks after DONE, which has told the result already, "
+                                               "go unchecked"},
     {"ZEL_VOL_GET_VALUE", "measure", "Get Volt failed", "the supply reads 0 when it cannot be measured"},
     {"ZEL_VOL_GET_STATE", "measure", "Get Volt failed", "its state follows from the reading 0"},
 };
