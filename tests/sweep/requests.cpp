@@ -116,6 +116,19 @@ void loadBitstream(const Device &device)
     ASSERT_EQ(device.ioctl(numberOf("ZEL_FPGA_LOAD_WRITE"), &chunk), static_cast<int>(bitstream.size()));
 }
 
+// The type of the default board's generic microcontroller on I2C.
+constexpr u32 kGenericMcu = 1;
+
+void startUpgrade(const Device &device)
+{
+    ASSERT_EQ(device.send(numberOf("ZEL_MCU_UPGRADE_START"), McuIoctlRequest{.type = kGenericMcu, .len = 16}), 0);
+}
+
+void endUpgrade(const Device &device)
+{
+    ASSERT_EQ(device.send(numberOf("ZEL_MCU_UPGRADE_END"), McuIoctlRequest{.type = kGenericMcu}), 0);
+}
+
 void startWatchdog(const Device &device) { ASSERT_EQ(device.send(numberOf("ZEL_WDT_START"), WdtStartParam{}), 0); }
 
 void stopWatchdog(const Device &device) { ASSERT_EQ(device.ioctl(numberOf("ZEL_WDT_STOP")), 0); }
@@ -214,6 +227,18 @@ const std::vector<Entry> kCatalogue = {
     // The microcontrollers on SPI take a raw write as a frame; the generic one on I2C as a firmware upload.
     on(kMcu, "ZEL_MCU_RAW_WRITE", withBuffer(McuIoctlRequest{.type = 8, .len = 4}, &McuIoctlRequest::buf)),
     on(kMcu, "ZEL_MCU_RAW_WRITE", withBuffer(McuIoctlRequest{.type = 9, .len = 4}, &McuIoctlRequest::buf)),
+    // An upgrade of the generic microcontroller begins with none under way, and each end ends one.
+    [] {
+        Entry start = on(kMcu, "ZEL_MCU_UPGRADE_START", record(McuIoctlRequest{.type = kGenericMcu, .len = 16}));
+        start.prepare = endUpgrade;
+        start.after = endUpgrade;
+        return start;
+    }(),
+    [] {
+        Entry end = on(kMcu, "ZEL_MCU_UPGRADE_END", record(McuIoctlRequest{.type = kGenericMcu}));
+        end.prepare = startUpgrade;
+        return end;
+    }(),
     on(kMcu, "ZEL_MCU_RAW_READ", withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf)),
     on(kMisc, "ZEL_MISC_GET_ALARM"),
     on(kMisc, "ZEL_MISC_SET_ALARM"),
@@ -234,6 +259,8 @@ const std::vector<Entry> kCatalogue = {
            memory.at<RadioMetryRawParam>() = {memory.address(rig::kData), 2, 0x800D};
            memory.at<u16>(rig::kData) = 0x0119;
        }),
+    on(kRadiometry, "ZEL_RADIO_READ_FRAME",
+       withBuffer(RadioMetryFrameParam{.length = ZEL_RADIO_MLX90640_FRAME_LENGTH}, &RadioMetryFrameParam::buffer)),
     on(kRain, "ZEL_RAIN_SENSOR_READ"),
     on(kRecord, "ZEL_RECORD_MARK_UPDATE"),
     on(kRecord, "ZEL_RECORD_CHANGE_MAC"),
@@ -309,6 +336,8 @@ const std::vector<Entry> kCatalogue = {
 };
 
 constexpr std::string_view kFamily = "a family, whose numbers that are commands have names of their own";
+constexpr std::string_view kImpactChip = "the BMA421 alone has impact operations, and the default board's sensor is "
+                                         "an MPU6500";
 constexpr std::string_view kFpgaCallbacks = "the FPGA's callbacks are the OMU line's, which the default board is not";
 constexpr std::string_view kAk7755Only = "the AK7755 alone serves it, and the default board's codec is a NAU8822L";
 constexpr std::string_view kHeatersOfOtherKinds = "the default board's heaters, on pins, have no such operation";
@@ -335,7 +364,7 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_COIL_GET_INPUT", Without::Pins, "the input's pin"},
     {"ZEL_COIL_TRIGGERIOMASK", Without::NotYet},
     {"ZEL_EEPROM_GET_INFO", Without::Memory},
-    {"ZEL_FINGER_COMMAND", Without::NotYet},
+    {"ZEL_FINGER_COMMAND", Without::Memory, kFamily},
     {"ZEL_FINGER_GET_CFG", Without::Memory},
     {"ZEL_FINGER_WRITE", Without::NotYet},
     {"ZEL_FINGER_READ", Without::NotYet},
@@ -413,8 +442,8 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_HWID_GET_SENSOR_CFG", Without::Memory},
     {"ZEL_IMU_READ_RAW", Without::Memory, "the sampler's last reading"},
     {"ZEL_IMU_GET_INFO", Without::Memory},
-    {"ZEL_IMU_GET_IMPACT", Without::NotYet},
-    {"ZEL_IMU_SET_IMPACT_SEN", Without::NotYet},
+    {"ZEL_IMU_GET_IMPACT", Without::Elsewhere, kImpactChip},
+    {"ZEL_IMU_SET_IMPACT_SEN", Without::Elsewhere, kImpactChip},
     {"ZEL_IRCUT_RUN", Without::Pins, "a move drives the stepper's pins from a timer"},
     {"ZEL_IRCUT_GET_CHIP_STATUS", Without::Memory, "the state of the last move"},
     {"ZEL_IRCUT_SET_REVERSE", Without::NotYet},
@@ -430,7 +459,8 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_IRIS_GET_DEVICE_COUNT", Without::Memory},
     {"ZEL_IRIS_GET_CFG", Without::Memory},
     {"ZEL_LAMP_GET_CFG", Without::Memory},
-    {"ZEL_LAMP_ARM", Without::NotYet},
+    {"ZEL_LAMP_ARM", Without::Memory,
+     "the class queues the lamps to flash; only the OMU line's FPGA arms them by transfers"},
     {"ZEL_LDR_GET_INFO", Without::Memory},
     {"ZEL_CHN_MAP_GET_COUNT", Without::Memory},
     {"ZEL_CHN_MAP_GET_ENTRIES", Without::Memory},
@@ -438,8 +468,6 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_COMM_MAP_GET_ENTRIES", Without::Memory},
     {"ZEL_MCU_WRITE_LCD", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_SET_TIME", Without::Elsewhere, kFirstLinkLacks},
-    {"ZEL_MCU_UPGRADE_START", Without::NotYet},
-    {"ZEL_MCU_UPGRADE_END", Without::NotYet},
     {"ZEL_MCU_SHUTDOWN", Without::LeftOut},
     {"ZEL_MCU_UART_CFG", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_UART_SEND", Without::Elsewhere, kFirstLinkLacks},
@@ -467,7 +495,7 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_MCU_UPDATE_MODULES", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_UPGRADE_WIRELESS", Without::NotYet},
     {"ZEL_MCU_COMEXT_CLEAR_FIFO", Without::Elsewhere, kFirstLinkLacks},
-    {"ZEL_MISC_COMMAND", Without::NotYet},
+    {"ZEL_MISC_COMMAND", Without::Memory, kFamily},
     {"ZEL_MISC_SET_LED", Without::Pins, "the default board's LEDs are pins"},
     {"ZEL_MISC_GET_RESET_BUTTON", Without::Pins, "the button's pin"},
     {"ZEL_MISC_SET_RS485_DIRECTION", Without::Elsewhere, "the default board has no RS-485 port"},
@@ -547,21 +575,22 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_PCM_ALLOC", Without::NotYet},
     {"ZEL_PCM_FREE", Without::NotYet},
     {"ZEL_PCM_REALLOC", Without::NotYet},
-    {"ZEL_POWER_ON_COMMAND", Without::NotYet},
+    {"ZEL_POWER_ON_COMMAND", Without::Memory, kFamily},
     {"ZEL_RADIO_GET_CFG", Without::Memory},
-    {"ZEL_RADIO_READ_EEPROM", Without::NotYet},
-    {"ZEL_RADIO_READ_FRAME", Without::NotYet},
+    {"ZEL_RADIO_READ_EEPROM", Without::Elsewhere,
+     "the HTPA alone reads its EEPROM so, and the default board's array is an MLX90640"},
     {"ZEL_RECORD_GET_RUN_TIME", Without::Memory, "the record as the driver keeps it"},
     {"ZEL_RECORD_GET_UPDATE_TIME", Without::Memory, "the record as the driver keeps it"},
     {"ZEL_RECORD_GET_MACS", Without::Memory, "the record as the driver keeps it"},
     {"ZEL_RECORD_GET_MAC_HISTORY", Without::Memory, "the record as the driver keeps it"},
     {"ZEL_RECORD_CHECK_MACS", Without::NotYet, "only the first after a load acts"},
     {"ZEL_RFCARD_READ", Without::Memory, "the card that the microcontroller's link reported"},
-    {"ZEL_SIL_SET_FORMAT", Without::NotYet},
+    {"ZEL_SIL_SET_FORMAT", Without::NotYet,
+     "the default board's transmitter is the emulator's own, whose transfers the rig neither traces nor fails"},
     {"ZEL_SIL_GET_VICS", Without::Memory},
     {"ZEL_SMARTIR_SET_PWM", Without::Pins, "the lamps are driven by their PWM channels"},
     {"ZEL_SMARTIR_GET_STATE", Without::Memory, "the lamps' state as they were set"},
-    {"ZEL_SMARTIR_SET_LAMBENCY", Without::NotYet},
+    {"ZEL_SMARTIR_SET_LAMBENCY", Without::Memory, "a flag that the next setting of the lamps reads"},
     {"ZEL_SRAM_CREATE", Without::NotYet},
     {"ZEL_SRAM_READ", Without::Memory, "an area is read from the driver's copy of it"},
     {"ZEL_SRAM_DELETE", Without::NotYet},
@@ -617,6 +646,8 @@ constexpr GonePast kGonePast[] = {
                                                                  "before the failure"},
     {"ZEL_UART_WRITE", "bridge::Access::read", "fail to read reg", "the same, where the room in its FIFO cannot be "
                                                                    "read"},
+    {"ZEL_MCU_UPGRADE_START", "McuI2cLink::exchange", "UpgradeStart failed !", "a failed start is only warned of, "
+                                                                                 "so that the upload can go on"},
     {"ZEL_FPGA_LOAD_WRITE", "FpgaSpi::moveData", "Fail to transfer data", "a write gives the bytes sent before "
                                                                           "the chunk whose transfer failed"},
     {"ZEL_FPGA_LOAD_END", "ZEL_FpgaSsEnd", "", "the start-up clocks after DONE, which has told the result already, "
