@@ -161,6 +161,41 @@ Entry onSramArea(Entry entry)
     return entry;
 }
 
+// The handle of the area that the create request made last; 0 when there is none.
+u32 gSweptArea = 0;
+const char kSweptAreaPath[] = "/mnt/mtd/requestSweepArea";
+
+SramFileCreateParams sweptAreaCreate()
+{
+    return {.path = static_cast<u32>(reinterpret_cast<uintptr_t>(kSweptAreaPath)),
+            .mode = ZEL_SRAM_MODE_FILE_ONLY,
+            .dataLength = 16};
+}
+
+void deleteSweptArea(const Device &device)
+{
+    if (gSweptArea != 0) {
+        static_cast<void>(device.send(numberOf("ZEL_SRAM_DELETE"), gSweptArea));
+        gSweptArea = 0;
+    }
+}
+
+// Each create begins with the area of the one before taken away.
+Entry createOfSweptArea()
+{
+    Entry create = on(kSramFile, "ZEL_SRAM_CREATE", record(sweptAreaCreate()));
+    create.make = [](const Device &device, Memory &memory) {
+        const int result = device.ioctl(numberOf("ZEL_SRAM_CREATE"), memory.data());
+        if (result == 0) {
+            gSweptArea = memory.at<SramFileCreateParams>().handle;
+        }
+        return result;
+    };
+    create.prepare = deleteSweptArea;
+    create.after = deleteSweptArea;
+    return create;
+}
+
 const RtcTime kTime{.second = 5, .minute = 4, .hour = 3, .day = 2, .month = 1, .year = 2030, .weekday = 3};
 
 CodecIoctlParam codec(void (*fill)(CodecIoctlParam &))
@@ -299,6 +334,7 @@ const std::vector<Entry> kCatalogue = {
     }(),
     // An area of the SRAM-file store, made once for the load.
     onSramArea(on(kSramFile, "ZEL_SRAM_WRITE", withBuffer(SramFileRequest{.length = 8}, &SramFileRequest::buffer))),
+    createOfSweptArea(),
     // A read of the flash, at its start; the position stays.
     {"read qv_flash", kFlash.device, "SPIFlash_read", none,
      [](const Device &device,
@@ -596,9 +632,8 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_SMARTIR_SET_PWM", Without::Pins, "the lamps are driven by their PWM channels"},
     {"ZEL_SMARTIR_GET_STATE", Without::Memory, "the lamps' state as they were set"},
     {"ZEL_SMARTIR_SET_LAMBENCY", Without::Memory, "a flag that the next setting of the lamps reads"},
-    {"ZEL_SRAM_CREATE", Without::NotYet},
+    {"ZEL_SRAM_DELETE", Without::Memory, "the driver forgets the area, whose files stay"},
     {"ZEL_SRAM_READ", Without::Memory, "an area is read from the driver's copy of it"},
-    {"ZEL_SRAM_DELETE", Without::NotYet},
     {"ZEL_RTC_READ_SRAM", Without::Memory, "the clock's SRAM is a file of the driver's own"},
     {"ZEL_TAVRO_READ", Without::Memory, "what the receive thread put in the ring"},
     {"ZEL_TAVRO_RESET", Without::Elsewhere, "the default board's link has no reset pin"},
