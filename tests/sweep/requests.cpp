@@ -3,6 +3,7 @@
 
 #include <zel/adc.h>
 #include <zel/audio.h>
+#include <zel/coil.h>
 #include <zel/compass.h>
 #include <zel/eeprom.h>
 #include <zel/flash.h>
@@ -45,6 +46,7 @@ struct Class {
 
 constexpr Class kAdc{"zelAdc", "Adc_ioctl"};
 constexpr Class kCodec{"ACodec", "nau8822l::NAU8822L_ioctl"};
+constexpr Class kCoil{"zelCoil", "COIL_ioctl"};
 constexpr Class kCompass{"zelCompass", "COMPASS_ioctl"};
 constexpr Class kCpu{"zelCpu", "CPU_drcIoctl"};
 constexpr Class kEeprom{"zelEEPROM", "EEPROM_ioctl"};
@@ -115,6 +117,9 @@ void loadBitstream(const Device &device)
                         .length = static_cast<u32>(bitstream.size())};
     ASSERT_EQ(device.ioctl(numberOf("ZEL_FPGA_LOAD_WRITE"), &chunk), static_cast<int>(bitstream.size()));
 }
+
+// The first of the default board's coil triggers.
+constexpr u32 kCoilTrigger = 212;
 
 // The type of the default board's generic microcontroller on I2C.
 constexpr u32 kGenericMcu = 1;
@@ -225,6 +230,15 @@ const std::vector<Entry> kCatalogue = {
     on(kCodec, "ZEL_CODEC_SELECT_INPUT", record(codec([](CodecIoctlParam &p) { p.inputType = ZEL_CODEC_INPUT_MIC; }))),
     on(kCodec, "ZEL_CODEC_SET_FORMAT",
        record(codec([](CodecIoctlParam &p) { p.format = {.width = 16, .sampleRate = 8000}; }))),
+    // A trigger's interrupt, requested again at each call, and released at the end.
+    [] {
+        Entry trigger =
+            on(kCoil, "ZEL_COIL_SET_TRIGGER", record(CoilPinRequest{.pin = kCoilTrigger, .value = ZEL_COIL_RISING}));
+        trigger.after = [](const Device &device) {
+            ASSERT_EQ(device.send(numberOf("ZEL_COIL_SET_TRIGGER"), CoilPinRequest{.pin = kCoilTrigger}), 0);
+        };
+        return trigger;
+    }(),
     on(kCompass, "ZEL_COMPASS_READ"),
     on(kCompass, "ZEL_COMPASS_READ", record(CompassData{.portId = 1})),
     on(kCpu, "ZEL_CPU_GET_REVISION"),
@@ -372,6 +386,7 @@ const std::vector<Entry> kCatalogue = {
 };
 
 constexpr std::string_view kFamily = "a family, whose numbers that are commands have names of their own";
+constexpr std::string_view kPicksDevice = "it picks the device of the later commands";
 constexpr std::string_view kNoSlotFiller = "no module of the driver fills its misc slot";
 constexpr std::string_view kLedExPins = "the default board's extended LED is a set of pins";
 constexpr std::string_view kResetSync = "the flags that the reboot class shares between processes";
@@ -397,12 +412,11 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_CMEM_INVALIDATE", Without::Memory},
     {"ZEL_CMEM_WRITE_BACK", Without::Memory},
     {"ZEL_CMEM_WRITE_BACK_INVALIDATE", Without::Memory},
-    {"ZEL_COIL_SET_TRIGGER", Without::NotYet},
     {"ZEL_COIL_GET_STATE", Without::Memory, "it copies the class's state record"},
-    {"ZEL_COIL_GET_TRIGGERS", Without::NotYet},
-    {"ZEL_COIL_SET_OUTPUT", Without::NotYet},
+    {"ZEL_COIL_GET_TRIGGERS", Without::Memory, "the triggers that the interrupts queued, after a wait for the first"},
+    {"ZEL_COIL_SET_OUTPUT", Without::Pins, "the output's pin"},
     {"ZEL_COIL_GET_INPUT", Without::Pins, "the input's pin"},
-    {"ZEL_COIL_TRIGGERIOMASK", Without::NotYet},
+    {"ZEL_COIL_TRIGGERIOMASK", Without::Memory, "the mask that the interrupts gathered"},
     {"ZEL_EEPROM_GET_INFO", Without::Memory},
     {"ZEL_FINGER_COMMAND", Without::Memory, kFamily},
     {"ZEL_FINGER_GET_CFG", Without::Memory},
@@ -486,16 +500,16 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_IMU_SET_IMPACT_SEN", Without::Elsewhere, kImpactChip},
     {"ZEL_IRCUT_RUN", Without::Pins, "a move drives the stepper's pins from a timer"},
     {"ZEL_IRCUT_GET_CHIP_STATUS", Without::Memory, "the state of the last move"},
-    {"ZEL_IRCUT_SET_REVERSE", Without::NotYet},
+    {"ZEL_IRCUT_SET_REVERSE", Without::Memory, "a flag of the current filter that its next move reads"},
     {"ZEL_IRCUT_GET_CHIP_TYPE", Without::Memory},
     {"ZEL_IRCUT_GET_ID_COUNT", Without::Memory},
-    {"ZEL_IRCUT_SELECT_ID", Without::NotYet},
+    {"ZEL_IRCUT_SELECT_ID", Without::Memory, kPicksDevice},
     {"ZEL_IRIS_GET_TYPE", Without::Memory},
     {"ZEL_IRIS_GET_DEV_TYPE", Without::Memory},
     {"ZEL_IRIS_ADJUST_DC", Without::Pins, "the DC iris is driven by its PWM channel"},
-    {"ZEL_IRIS_SET_TYPE", Without::NotYet},
-    {"ZEL_IRIS_ADJUST_HALL", Without::NotYet},
-    {"ZEL_IRIS_SELECT_DEVICE", Without::NotYet},
+    {"ZEL_IRIS_SET_TYPE", Without::Elsewhere, "only an iris of the checked type changes its type"},
+    {"ZEL_IRIS_ADJUST_HALL", Without::Elsewhere, "the default board's iris is a DC one, which takes no hall values"},
+    {"ZEL_IRIS_SELECT_DEVICE", Without::Memory, kPicksDevice},
     {"ZEL_IRIS_GET_DEVICE_COUNT", Without::Memory},
     {"ZEL_IRIS_GET_CFG", Without::Memory},
     {"ZEL_LAMP_GET_CFG", Without::Memory},
