@@ -51,6 +51,7 @@ constexpr Class kCompass{"zelCompass", "COMPASS_ioctl"};
 constexpr Class kCpu{"zelCpu", "CPU_drcIoctl"};
 constexpr Class kEeprom{"zelEEPROM", "EEPROM_ioctl"};
 constexpr Class kSpiEeprom{"zelEEPROM1", "EEPROM_ioctl"};
+constexpr Class kFinger{"zelFinger", "Finger_ioctl"};
 constexpr Class kFlash{"qv_flash", "SPIFlash_ioctl"};
 constexpr Class kFpga{"zelFpga", "FPGA_ioctl"};
 constexpr Class kLdr{"zelLdr", "LDR_ioctl"};
@@ -247,6 +248,8 @@ const std::vector<Entry> kCatalogue = {
     on(kEeprom, "ZEL_EEPROM_WRITE", withBuffer(EepromRwParam{.offset = 60, .length = 8}, &EepromRwParam::buffer)),
     on(kSpiEeprom, "ZEL_EEPROM_READ", withBuffer(EepromRwParam{.offset = 32, .length = 8}, &EepromRwParam::buffer)),
     on(kSpiEeprom, "ZEL_EEPROM_WRITE", withBuffer(EepromRwParam{.offset = 28, .length = 8}, &EepromRwParam::buffer)),
+    // A frame for the reader behind the access microcontroller on SPI.
+    on(kFinger, "ZEL_FINGER_WRITE", withBuffer(McuIoctlRequest{.type = 8, .len = 4}, &McuIoctlRequest::buf)),
     on(kFlash, "ZEL_FLASH_ERASE", record(FlashEraseRequest{.offset = 0, .length = 0x10000})),
     on(kFpga, "ZEL_FPGA_LOAD_START"),
     // A chunk of a bitstream, after a start; and the end of a load whose whole bitstream has gone, which raises DONE.
@@ -387,6 +390,7 @@ const std::vector<Entry> kCatalogue = {
 
 constexpr std::string_view kFamily = "a family, whose numbers that are commands have names of their own";
 constexpr std::string_view kPicksDevice = "it picks the device of the later commands";
+constexpr std::string_view kFlashHandOver = "the flash passes between the SoC and the FPGA by pins";
 constexpr std::string_view kNoSlotFiller = "no module of the driver fills its misc slot";
 constexpr std::string_view kLedExPins = "the default board's extended LED is a set of pins";
 constexpr std::string_view kResetSync = "the flags that the reboot class shares between processes";
@@ -420,12 +424,11 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_EEPROM_GET_INFO", Without::Memory},
     {"ZEL_FINGER_COMMAND", Without::Memory, kFamily},
     {"ZEL_FINGER_GET_CFG", Without::Memory},
-    {"ZEL_FINGER_WRITE", Without::NotYet},
-    {"ZEL_FINGER_READ", Without::NotYet},
-    {"ZEL_FINGER_POWER_CYCLE", Without::NotYet},
+    {"ZEL_FINGER_READ", Without::Memory, "what the access microcontroller's link queued from the reader"},
+    {"ZEL_FINGER_POWER_CYCLE", Without::Elsewhere, "the default board's reader has no power pin"},
     {"ZEL_FLASH_IOCTL", Without::Memory, kFamily},
-    {"ZEL_FLASH_UPDATE_BEGIN", Without::NotYet},
-    {"ZEL_FLASH_UPDATE_END", Without::NotYet},
+    {"ZEL_FLASH_UPDATE_BEGIN", Without::Pins, kFlashHandOver},
+    {"ZEL_FLASH_UPDATE_END", Without::Pins, kFlashHandOver},
     {"ZEL_FLASH_GET_INFO", Without::Memory},
     {"ZEL_FLASH_WRITE_PROTECT", Without::Elsewhere,
      "the W25Q256JV alone takes it, and the default board's flash is another chip"},
