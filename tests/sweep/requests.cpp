@@ -391,6 +391,7 @@ const std::vector<Entry> kCatalogue = {
 constexpr std::string_view kFamily = "a family, whose numbers that are commands have names of their own";
 constexpr std::string_view kPicksDevice = "it picks the device of the later commands";
 constexpr std::string_view kFlashHandOver = "the flash passes between the SoC and the FPGA by pins";
+constexpr std::string_view kPowerBudget = "the power budget is an account that the class keeps";
 constexpr std::string_view kNoSlotFiller = "no module of the driver fills its misc slot";
 constexpr std::string_view kLedExPins = "the default board's extended LED is a set of pins";
 constexpr std::string_view kResetSync = "the flags that the reboot class shares between processes";
@@ -629,10 +630,10 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_PARTITION_GET_RECORD_63", Without::Memory},
     {"ZEL_PARTITION_GET_RECORD_77", Without::Memory},
     {"ZEL_PARTITION_GET_DETAILS", Without::Memory},
-    {"ZEL_PCM_REGISTER", Without::NotYet},
-    {"ZEL_PCM_ALLOC", Without::NotYet},
-    {"ZEL_PCM_FREE", Without::NotYet},
-    {"ZEL_PCM_REALLOC", Without::NotYet},
+    {"ZEL_PCM_REGISTER", Without::Memory, kPowerBudget},
+    {"ZEL_PCM_ALLOC", Without::Memory, kPowerBudget},
+    {"ZEL_PCM_FREE", Without::Memory, kPowerBudget},
+    {"ZEL_PCM_REALLOC", Without::Memory, kPowerBudget},
     {"ZEL_POWER_ON_COMMAND", Without::Memory, kFamily},
     {"ZEL_RADIO_GET_CFG", Without::Memory},
     {"ZEL_RADIO_READ_EEPROM", Without::Elsewhere,
