@@ -291,6 +291,8 @@ const std::vector<Entry> kCatalogue = {
         end.prepare = startUpgrade;
         return end;
     }(),
+    // A frame for the RFID module, which answers any with an acknowledgement.
+    on(kMcu, "ZEL_MCU_WRITE_RFID", withBuffer(McuIoctlRequest{.type = 9, .len = 16}, &McuIoctlRequest::buf)),
     on(kMcu, "ZEL_MCU_RAW_READ", withBuffer(McuIoctlRequest{.type = 5, .addr = 0x30, .len = 4}, &McuIoctlRequest::buf)),
     on(kMisc, "ZEL_MISC_GET_ALARM"),
     on(kMisc, "ZEL_MISC_SET_ALARM"),
@@ -541,7 +543,6 @@ constexpr CommandWithout kWithout[] = {
     {"ZEL_MCU_SWITCH_POWER", Without::Elsewhere, kNoMcuLink},
     {"ZEL_MCU_ACK_ADAPTER", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_INIT_SPI_CONFIG", Without::Elsewhere, kNoMcuLink},
-    {"ZEL_MCU_WRITE_RFID", Without::NotYet},
     {"ZEL_MCU_GET_SWITCH_LINKS", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_PUT_CARD_NUMBER", Without::Elsewhere, kFirstLinkLacks},
     {"ZEL_MCU_READ_PASSWORD", Without::Elsewhere, kFirstLinkLacks},
