@@ -51,9 +51,10 @@ inline constexpr SilentStep kSilentSteps[] = {
 // A row also says what the start does next. One that ends returns 0 there, and none of the places that its class
 // reached later in a clean load is reached. One that goes on reaches all of them but those that depend on the failed
 // step: a later place depends on it where its stack holds a function that the failure returned through on its way to
-// the class's start (the rest of a chip's open, say), or one that the row skips, or where it is one of the class's
-// next calls that the row counts as needing the step: a start's own later lines, which its stack cannot tell apart
-// (the proc file of a proc folder that could not be made).
+// the class's start (the rest of a chip's open, say), or one that the row skips (by function, or every later call of a
+// kind, as the enabling of an interrupt that was not registered), or where it is one of the class's next calls that the
+// row counts as needing the step: a start's own later lines, which its stack cannot tell apart (the proc file of a proc
+// folder that could not be made).
 enum class Then { GoesOn, Ends };
 using enum Then;
 
@@ -62,7 +63,8 @@ struct LoggedStep {
     std::string_view line;  // a part of the line that the class logs for it
     Then then;
     std::string_view why;
-    std::string_view skips = {};  // the later steps that need the failed one, by function, with spaces between them
+    std::string_view skips = {};  // the later steps that need the failed one, by function or by kind of call ("Soc"),
+                                  // with spaces between them
     std::string_view chip = {};   // functions of the one chip that the row is for, its start among them
     std::size_t next = 0;         // the class's next calls that need the failed one, made by the start's own lines
 };
@@ -160,8 +162,11 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"ZEL_SWInit", "Failed to get switch reset pin!", GoesOn, "the same, for its reset pin"},
     {"ZEL_3gPwrOnThr", "failed when do 3g init", Ends, "a modem pin that cannot be claimed ends the start-up thread; "
                                                        "the class has started"},
-    {"ZEL_SWInit", "VEM_gpioRegInt failed!", GoesOn, "the switch's pin failures are logged and its start goes on"},
-    {"ZEL_SWInit", "Fail to init I2C", GoesOn, "the switch starts without the SFP module's I2C devices, at either address"},
+    {"ZEL_SWInit", "VEM_gpioRegInt failed!", GoesOn, "the switch's pin failures are logged and its start goes on; an "
+                                                     "interrupt that was not registered is not enabled", "Soc"},
+    {"ZEL_SWInit", "Fail to init I2C", GoesOn, "the switch starts without the SFP module's I2C devices, at either "
+                                               "address, and its check of the module reads no type and sets the "
+                                               "ports up for 100M", "ZEL_SFPCheck"},
     {"ZEL_SWInit", "JOQ_thrCreate ZEL_SwitchPthread failed!", GoesOn, "the switch starts without its polling thread"},
     {"MLX9064X_readI2C", "Fail to set resolution!", GoesOn, "the array stays at its resolution, and its open goes on"},
     {"MLX9064X_readI2C", "Fail to read 240a", GoesOn, "the array's identity is read again, up to five times"},

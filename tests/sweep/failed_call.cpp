@@ -323,8 +323,10 @@ std::optional<std::string> courseProblem(const rig::LoggedStep &step, const Trac
         }
         const std::string place = placeOf(call);
         const bool isReached = reached.contains(place);
-        const bool needsTheStep = std::ranges::any_of(
-            call.callers, [&needTheStep](const std::string &caller) { return needTheStep.contains(caller); });
+        const bool needsTheStep = needTheStep.contains(kFaultNames.at(static_cast<size_t>(faultOf(call.kind)))) ||
+                                  std::ranges::any_of(call.callers, [&needTheStep](const std::string &caller) {
+                                      return needTheStep.contains(caller);
+                                  });
         if (step.then == rig::Ends ? isReached : !isReached && !needsTheStep) {
             wrong.insert(place);
         }
@@ -467,9 +469,10 @@ std::optional<std::string> judgeStop(const TracedCall &failed, const std::vector
         return caller == "ZEL_drvDeinit" || caller == "zel_exit" || caller == "cleanup_module";
     });
     if (!inTheStop) {
-        if (own.empty() ? isSilentByDesign(site, failed.text) || isSilentAtStop(site, failed.text, stopFailed)
-                        : rig::loggedAndGonePast(failed.callers, own, [](std::string_view) { return false; }) != nullptr ||
-                              isGonePastAtStop(site, own)) {
+        if (own.empty()
+                ? isSilentByDesign(site, failed.text) || isSilentAtStop(site, failed.text, stopFailed)
+                : rig::loggedAndGonePast(failed.callers, own, [](std::string_view) { return false; }) != nullptr ||
+                      isGonePastAtStop(site, own)) {
             return std::nullopt;
         }
         return where + "a thread of its class, which " + (own.empty() ? "logged nothing of it" : "logged it") +
