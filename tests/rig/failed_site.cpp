@@ -100,7 +100,7 @@ bool isLibHelper(std::string_view name)
 
 std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 5> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 6> kKinds{{
         {"joq: an allocation traced, at ", TracedCall::Allocation},
         {"rig: a transfer traced, at ", TracedCall::Transfer},
         {"rig: a SoC operation traced, at ", TracedCall::Operation},
@@ -128,7 +128,7 @@ std::vector<TracedCall> tracedCalls(std::string_view log, const FunctionAt &func
 
 std::optional<TracedCall> failedCall(std::string_view log, const FunctionAt &functionAt)
 {
-    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 4> kKinds{{
+    constexpr std::array<std::pair<std::string_view, TracedCall::Kind>, 5> kKinds{{
         {"joq: an allocation failed, traced at", TracedCall::Allocation},
         {"rig: a transfer failed, traced at", TracedCall::Transfer},
         {"rig: a SoC operation failed, traced at", TracedCall::Operation},

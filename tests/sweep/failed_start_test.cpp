@@ -114,6 +114,7 @@ Outcome loadFailing(Fault fault, u64 nth)
         break;
     case Fault::Claim:
         board.failClaim(nth);
+        break;
     case Fault::Release:
         board.failRelease(nth);
         break;
@@ -144,6 +145,7 @@ Outcome loadFailing(Fault fault, u64 nth)
         break;
     case Fault::Claim:
         reached = board.claimFailed();
+        break;
     case Fault::Release:
         reached = board.releaseFailed();
         break;

@@ -117,6 +117,9 @@ void failNth(Board &board, Fault fault, u64 nth)
     case Fault::Claim:
         board.failClaim(static_cast<u32>(nth));
         break;
+    case Fault::Release:
+        board.failRelease(static_cast<u32>(nth));
+        break;
     case Fault::Kernel:
         break;
     }
