@@ -115,8 +115,9 @@ inline constexpr LoggedStep kLoggedSteps[] = {
     {"ZEL_compassInit", "JOQ_kProcAddFile failed!", GoesOn, "the same"},
     {"ZEL_ircutInit", "JOQ_kProcAddFile error", GoesOn, "the IR-cut filter runs without its proc file"},
     {"startClass", "JOQ_kProcAddFile error", GoesOn, "the iris runs without its proc file"},
-    {"ZEL_tavroInit", "Fail to init I2C", GoesOn, "the step that makes the proc file, the chip's I2C device and its buffers "
-                                         "undoes only itself, and the Init goes on"},
+    {"ZEL_tavroInit", "Fail to init I2C", GoesOn, "the step that makes the proc file, the chip's I2C device and its "
+                                                  "buffers undoes only itself, and the Init goes on; without the "
+                                                  "device the proc file is not added", {}, {}, 1},
     {"ZEL_tavroInit", "JOQ_kProcAddFile error", GoesOn, "the same"},
     {"ZEL_nau8822lInit", "Failed to create proc entry aud", GoesOn, "the codec device runs without its proc file"},
     {"ZEL_mcuInit", "Create MCU proc failed !", GoesOn, "the microcontroller runs without its proc file"},
