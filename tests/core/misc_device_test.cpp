@@ -41,8 +41,14 @@ TEST_F(MiscDevice, AFailedStartLeavesNothingForTheExitToReleaseAgain)
     board.load();
     board.callInternal("ZEL_miscExit");
     const auto idle = board.resources();
+    // The lock and the device are the start's last two handles, after what its proc file and the encoder's memory take.
+    const u32 before = Board::allocationsSoFar();
+    ASSERT_EQ(board.callInternal("ZEL_miscInit"), 0);
+    const u32 made = Board::allocationsSoFar() - before;
+    board.callInternal("ZEL_miscExit");
 
-    for (const auto &[nth, line] : {std::pair{1, "Fail to create spinlock"}, {2, "Fail to create misc cdev"}}) {
+    for (const auto &[nth, line] :
+         {std::pair{made - 1, "Fail to create spinlock"}, {made, "Fail to create misc cdev"}}) {
         board.failAllocation(nth);
         EXPECT_EQ(board.callInternal("ZEL_miscInit"), -1);
         EXPECT_TRUE(board.logged(line));

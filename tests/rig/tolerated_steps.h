@@ -301,6 +301,9 @@ inline constexpr StopStep kStopSteps[] = {
     {"ZEL_mcuDeinit", "", "proc_file", false, "its proc file's removal is not looked at"},
     {"ZEL_beepExit", "", "proc_file", false, "its proc file's removal and its PWM's delete are not looked at"},
     {"ZEL_beepExit", "", "pwm", false, "the same"},
+    {"ZEL_beepExit", "", "mutex", false, "the same, for its mutex"},
+    {"ZEL_wifiExit", "", "thread", false, "the power-on thread's delete is not looked at; only the WPS key's pin gives "
+                                          "the stop a failure, with its line"},
     {"ZEL_spfExit", "", "pin", false, "the stop gives its codec's result; its control pin's release is not looked at"},
     {"ZEL_3gExit", "", "thread", false, "the start-up thread's delete is not looked at; only the pins are logged"},
     {"ZEL_drvDeinit", "", "proc_dir", false, "the proc root is deleted after the steps whose results the unload gives"},
