@@ -304,6 +304,8 @@ inline constexpr StopStep kStopSteps[] = {
     {"ZEL_beepExit", "", "mutex", false, "the same, for its mutex"},
     {"ZEL_wifiExit", "", "thread", false, "the power-on thread's delete is not looked at; only the WPS key's pin gives "
                                           "the stop a failure, with its line"},
+    {"ZEL_wifiExit", "", "pin", false, "the same for the power pins, which the stop gives back with the class's "
+                                       "record; the WPS key's pin logs its line"},
     {"ZEL_spfExit", "", "pin", false, "the stop gives its codec's result; its control pin's release is not looked at"},
     {"ZEL_3gExit", "", "thread", false, "the start-up thread's delete is not looked at; only the pins are logged"},
     {"ZEL_drvDeinit", "", "proc_dir", false, "the proc root is deleted after the steps whose results the unload gives"},

@@ -313,8 +313,14 @@ std::optional<std::string> courseProblem(const rig::LoggedStep &step, const Trac
     const std::set<std::string> reached = placesOfClass(course.sinceFailure, theClass);
     std::set<std::string> wrong;
     size_t needingTheStep = step.next;
+    // A claim that failed made no handle for what it claims: the class's next handle is that one.
+    bool claimsHandle = failed.kind == TracedCall::Claim;
     for (const TracedCall &call : std::span(course.clean).subspan(later)) {
         if (call.kind == TracedCall::Notice || classOf(call.callers) != theClass) {
+            continue;
+        }
+        if (claimsHandle && call.kind == TracedCall::Allocation) {
+            claimsHandle = false;
             continue;
         }
         if (needingTheStep > 0) {
