@@ -295,6 +295,8 @@ inline constexpr StopStep kStopSteps[] = {
     {"ZEL_ledExit", "", "pin", true, "the same"},
     {"ZEL_mcuDeinit", "", "device", true, "the stop gives the OR of its device's and mutex's deletes"},
     {"ZEL_mcuDeinit", "", "mutex", true, "the same"},
+    {"ZEL_mcuStop", "", "device", true, "the same, where the microcontroller's stop takes its deinit in"},
+    {"ZEL_mcuStop", "", "mutex", true, "the same"},
     {"RfidLink::release", "", "", true, "the stop gives the OR of the results of all that the link's open made"},
     // Steps that the stop passes over without a word, and gives 0 for.
     {"ZEL_ledExit", "", "mutex", false, "its mutex's delete is not looked at"},
