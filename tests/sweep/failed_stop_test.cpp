@@ -17,7 +17,7 @@ using namespace sweep;
 
 namespace {
 
-constexpr int kShards = 16;
+constexpr int kShards = 48;  // of each kind: a Release shard then takes some six places, well within a test's time
 constexpr std::array kKinds{Fault::Release, Fault::Transfer, Fault::Soc};
 
 // The calls of an unload are read from the log once the driver is gone, by the addresses of the load that it ended.
