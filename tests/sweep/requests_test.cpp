@@ -326,7 +326,10 @@ TEST_P(RequestsWithoutHardware, AnswerFromMemory)
             board.traceCalls(false);
             ++made;
             for (const TracedCall &call : board.tracedCalls()) {
-                if (call.kind != TracedCall::Notice && servesADevice(requestClassOf(call.callers))) {
+                // A command that drives a pin may claim it for the while; the request sweep fails claims only of the
+                // commands that it calls.
+                const bool pinsClaim = command.why == Without::Pins && call.kind == TracedCall::Claim;
+                if (call.kind != TracedCall::Notice && !pinsClaim && servesADevice(requestClassOf(call.callers))) {
                     ADD_FAILURE() << command.name << " on " << name << " made a call: " << placeOf(call);
                 }
             }
