@@ -364,6 +364,25 @@ static inline void compatLogInjectedFailure(const char *what) {}
 static inline void compatTraceCallers(const char *what) {}
 static inline void compatTraceText(const char *what, struct va_format *text) {}
 #endif
+
+#include <linux/atomic.h>
+
+/*
+ * Whether this call of a kind that a test may fail is to fail: its callers are logged when `trace` is set, and the call
+ * that takes `countdown` to 0 is logged as "<what> failed ..." and then by `kindLine` with its kind, as in "joq: the
+ * release that failed is of the kind mutex".
+ */
+static inline bool compatFailsHere(atomic_t *countdown, bool trace, const char *what, const char *kindLine,
+                                   const char *kind)
+{
+    if (trace)
+        compatTraceCallers(what);
+    if (atomic_dec_if_positive(countdown) != 0)
+        return false;
+    compatLogInjectedFailure(what);
+    pr_info("%s %s\n", kindLine, kind);
+    return true;
+}
 #endif
 
 #endif

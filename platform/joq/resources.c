@@ -52,13 +52,9 @@ bool joqAdmitAllocation(const char *kind)
 {
     atomic_inc(&gAllocations);
 #ifdef CONFIG_FAULT_INJECTION
-    if (READ_ONCE(gTraceAllocations))
-        compatTraceCallers("joq: an allocation");
-    if (atomic_dec_if_positive(&gFailCountdown) == 0) {
-        compatLogInjectedFailure("joq: an allocation");
-        pr_info("joq: the allocation that failed is of the kind %s\n", kind);
+    if (compatFailsHere(&gFailCountdown, READ_ONCE(gTraceAllocations), "joq: an allocation",
+                        "joq: the allocation that failed is of the kind", kind))
         return false;
-    }
 #endif
     return true;
 }
@@ -92,13 +88,9 @@ int JOQ_resourceRelease(JOQ_Resource *resource)
     JOQ_resourceDecrement(resource);
     atomic_inc(&gReleases);
 #ifdef CONFIG_FAULT_INJECTION
-    if (READ_ONCE(gTraceReleases))
-        compatTraceCallers("joq: a release");
-    if (atomic_dec_if_positive(&gFailReleaseCountdown) == 0) {
-        compatLogInjectedFailure("joq: a release");
-        pr_info("joq: the release that failed is of the kind %s\n", resource->kind);
+    if (compatFailsHere(&gFailReleaseCountdown, READ_ONCE(gTraceReleases), "joq: a release",
+                        "joq: the release that failed is of the kind", resource->kind))
         return -EIO;
-    }
 #endif
     return 0;
 }

@@ -24,14 +24,8 @@ MODULE_PARM_DESC(trace_claims, "Logs the callers of each claim");
 bool vemAdmitClaim(enum VemKind kind)
 {
     atomic_inc(&gClaims);
-    if (READ_ONCE(gTraceClaims))
-        compatTraceCallers("vem: a claim");
-    if (atomic_dec_if_positive(&gFailCountdown) == 0) {
-        compatLogInjectedFailure("vem: a claim");
-        pr_info("vem: the claim that failed is of the kind %s\n", vemResources[kind].kind);
-        return false;
-    }
-    return true;
+    return !compatFailsHere(&gFailCountdown, READ_ONCE(gTraceClaims), "vem: a claim",
+                            "vem: the claim that failed is of the kind", vemResources[kind].kind);
 }
 #endif
 
