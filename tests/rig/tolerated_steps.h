@@ -311,78 +311,32 @@ inline constexpr StopStep kStopSteps[] = {
     {"ZEL_spfExit", "", "pin", false, "the stop gives its codec's result; its control pin's release is not looked at"},
     {"ZEL_3gExit", "", "thread", false, "the start-up thread's delete is not looked at; only the pins are logged"},
     {"ZEL_drvDeinit", "", "proc_dir", false, "the proc root is deleted after the steps whose results the unload gives"},
-    {"FT5X0X_exit", "", "", false, "the stop deletes what it holds and gives 0 whatever the platform answers"},
-    {"GpioHeater::~GpioHeater", "", "", false, "the same"},
-    {"IST8308_close", "", "", false, "the same"},
-    {"IrLights::~IrLights", "", "", false, "the same"},
-    {"KEYGPIO_close", "", "", false, "the same"},
-    {"MCUI2C_MultAlarmClose", "", "", false, "the same"},
-    {"MCUI2C_TW8825Close", "", "", false, "the same"},
-    {"MCUI2C_close", "", "", false, "the same"},
-    {"MPU6500_close", "", "", false, "the same"},
-    {"QeSpiLink::~QeSpiLink", "", "", false, "the same"},
-    {"RTC_procExit", "", "", false, "the same"},
-    {"SnapIo::~SnapIo", "", "", false, "the same"},
-    {"TOUCHPANEL_chipDeinit", "", "", false, "the same"},
-    {"WDTHARDWARE_close", "", "", false, "the same"},
-    {"ZEL_FM17550Exit", "", "", false, "the same"},
-    {"ZEL_FlashExit", "", "", false, "the same"},
-    {"ZEL_FpgaSsExit", "", "", false, "the same"},
-    {"ZEL_MLX9064XExit", "", "", false, "the same"},
-    {"ZEL_PartionExit", "", "", false, "the same"},
-    {"ZEL_SVACExit", "", "", false, "the same"},
-    {"ZEL_SWExit", "", "", false, "the same"},
-    {"ZEL_adcDeinit", "", "", false, "the same"},
-    {"ZEL_chnMapExit", "", "", false, "the same"},
-    {"ZEL_cmemDeinit", "", "", false, "the same"},
-    {"ZEL_coilExit", "", "", false, "the same"},
-    {"ZEL_cpuExit", "", "", false, "the same"},
-    {"ZEL_dacDeinit", "", "", false, "the same"},
-    {"ZEL_doorExit", "", "", false, "the same"},
-    {"ZEL_doorMcuExit", "", "", false, "the same"},
-    {"ZEL_extendAlarmExit", "", "", false, "the same"},
-    {"ZEL_fingerDeinit", "", "", false, "the same"},
-    {"ZEL_fpgaExit", "", "", false, "the same"},
-    {"ZEL_gt25c64Exit", "", "", false, "the same"},
-    {"ZEL_heatDeinit", "", "", false, "the same"},
-    {"ZEL_imuExit", "", "", false, "the same"},
-    {"ZEL_irisExit", "", "", false, "the same"},
-    {"ZEL_keyExit", "", "", false, "the same"},
-    {"ZEL_keyScanGpioExit", "", "", false, "the same"},
-    {"ZEL_lampExit", "", "", false, "the same"},
-    {"ZEL_ldrDeinit", "", "", false, "the same"},
-    {"ZEL_ledExExit", "", "", false, "the same"},
-    {"ZEL_mcuStop", "", "", false, "the same"},
-    {"ZEL_mcuUartExit", "", "", false, "the same"},
-    {"ZEL_miscExit", "", "", false, "the same"},
-    {"ZEL_nau8822lExit", "", "", false, "the same"},
-    {"ZEL_pcmExit", "", "", false, "the same"},
-    {"ZEL_radioMetryModuleExit", "", "", false, "the same"},
-    {"ZEL_rainSensorExit", "", "", false, "the same"},
-    {"ZEL_recordExit", "", "", false, "the same"},
-    {"ZEL_rfcardExit", "", "", false, "the same"},
-    {"ZEL_rtcExit", "", "", false, "the same"},
-    {"ZEL_shutDownByGpioClose", "", "", false, "the same"},
-    {"ZEL_shutDownExit", "", "", false, "the same"},
-    {"ZEL_sil9022Deinit", "", "", false, "the same"},
-    {"ZEL_smartIrDeinit", "", "", false, "the same"},
-    {"ZEL_sramFileDeinit", "", "", false, "the same"},
-    {"ZEL_tavroDeinit", "", "", false, "the same"},
-    {"ZEL_touchpanelExit", "", "", false, "the same"},
-    {"ZEL_volDeinit", "", "", false, "the same"},
-    {"ZEL_wdtExit", "", "", false, "the same"},
-    {"removeFlashProcFile", "", "", false, "the same"},
-    {"unmapIfDone", "", "", false, "the same"},
-    {"ZEL_sramDelete", "", "", false, "the same"},
-    {"AK09915C_close", "", "", false, "the same"},
-    {"ZEL_eepromExit", "", "", false, "the same"},
-    {"FT5X0X_disable", "", "", false, "the same"},
-    {"ZEL_compassExit", "", "", false, "the same, but for the proc file, which is logged"},
+    {"ZEL_compassExit", "", "", false, "the stop gives 0 whatever the platform answers, but for the proc file, which is "
+                                       "logged"},
     {"ZEL_ircutExit", "", "", false, "the same"},
     {"ZEL_tempExit", "", "", false, "the same"},
     {"ZEL_3gExit", "", "wait", false, "the same, but for the pins, which are logged"},
     {"ZEL_rebootExit", "", "mutex", false, "the same, but for the pins and the lock, which fail the stop with a line"},
     {"bridge::stop", "", "", false, "the same, but for the interrupt, which fails the stop with a line"},
+};
+// clang-format on
+
+// The stops that delete what they hold and give 0 whatever the platform answers, so that any failure of theirs may
+// pass without a word.
+// clang-format off
+inline constexpr std::string_view kStopsThatGiveZero[] = {
+    "FT5X0X_exit", "GpioHeater::~GpioHeater", "IST8308_close", "IrLights::~IrLights", "KEYGPIO_close",
+    "MCUI2C_MultAlarmClose", "MCUI2C_TW8825Close", "MCUI2C_close", "MPU6500_close", "QeSpiLink::~QeSpiLink",
+    "RTC_procExit", "SnapIo::~SnapIo", "TOUCHPANEL_chipDeinit", "WDTHARDWARE_close", "ZEL_FM17550Exit",
+    "ZEL_FlashExit", "ZEL_FpgaSsExit", "ZEL_MLX9064XExit", "ZEL_PartionExit", "ZEL_SVACExit", "ZEL_SWExit",
+    "ZEL_adcDeinit", "ZEL_chnMapExit", "ZEL_cmemDeinit", "ZEL_coilExit", "ZEL_cpuExit", "ZEL_dacDeinit",
+    "ZEL_doorExit", "ZEL_doorMcuExit", "ZEL_extendAlarmExit", "ZEL_fingerDeinit", "ZEL_fpgaExit", "ZEL_gt25c64Exit",
+    "ZEL_heatDeinit", "ZEL_imuExit", "ZEL_irisExit", "ZEL_keyExit", "ZEL_keyScanGpioExit", "ZEL_lampExit",
+    "ZEL_ldrDeinit", "ZEL_ledExExit", "ZEL_mcuStop", "ZEL_mcuUartExit", "ZEL_miscExit", "ZEL_nau8822lExit",
+    "ZEL_pcmExit", "ZEL_radioMetryModuleExit", "ZEL_rainSensorExit", "ZEL_recordExit", "ZEL_rfcardExit", "ZEL_rtcExit",
+    "ZEL_shutDownByGpioClose", "ZEL_shutDownExit", "ZEL_sil9022Deinit", "ZEL_smartIrDeinit", "ZEL_sramFileDeinit",
+    "ZEL_tavroDeinit", "ZEL_touchpanelExit", "ZEL_volDeinit", "ZEL_wdtExit", "removeFlashProcFile", "unmapIfDone",
+    "ZEL_sramDelete", "AK09915C_close", "ZEL_eepromExit", "FT5X0X_disable",
 };
 // clang-format on
 
@@ -401,10 +355,11 @@ bool isGonePastAtStop(std::string_view function, const Lines &lines)
 // The kind is that of a handle whose release failed, or empty for a transfer or an operation.
 inline bool isSilentAtStop(std::string_view function, std::string_view kind, bool stopFailed)
 {
-    return std::ranges::any_of(kStopSteps, [&](const StopStep &step) {
-        return step.function == function && step.line.empty() && (step.kind.empty() || step.kind == kind) &&
-               step.fails == stopFailed;
-    });
+    return (!stopFailed && std::ranges::find(kStopsThatGiveZero, function) != std::end(kStopsThatGiveZero)) ||
+           std::ranges::any_of(kStopSteps, [&](const StopStep &step) {
+               return step.function == function && step.line.empty() && (step.kind.empty() || step.kind == kind) &&
+                      step.fails == stopFailed;
+           });
 }
 
 // Whether a stack, innermost first, holds the functions of a row's step in their order.

@@ -202,6 +202,69 @@ std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Pla
     return mine;
 }
 
+void failNth(Board &board, Fault fault, u64 nth)
+{
+    switch (fault) {
+    case Fault::Handle:
+        board.failAllocation(static_cast<u32>(nth));
+        break;
+    case Fault::Kernel:
+        board.failInKernel(static_cast<u32>(nth));
+        break;
+    case Fault::Transfer:
+        board.failTransfer(nth);
+        break;
+    case Fault::Soc:
+        board.failSocOperation(static_cast<u32>(nth));
+        break;
+    case Fault::Claim:
+        board.failClaim(static_cast<u32>(nth));
+        break;
+    case Fault::Release:
+        board.failRelease(static_cast<u32>(nth));
+        break;
+    }
+}
+
+Tries tryWanted(const std::vector<Wanted> &wanted, const std::function<Outcome(u64)> &runFailing)
+{
+    Tries tries;
+    // After one failure the kernel may be unfit for the next; a failure that the class mishandled leaves it as it was.
+    for (auto one = wanted.begin(); one != wanted.end() && !testing::Test::HasFailure(); ++one) {
+        bool hit = false;
+        for (auto nth = one->numbers.begin(); nth != one->numbers.end() && !hit && !testing::Test::HasFailure();
+             ++nth) {
+            const Outcome outcome = runFailing(*nth);
+            ++tries.runs;
+            tries.reached += outcome.reached ? 1 : 0;
+            hit = one->place.empty() || outcome.place == one->place;
+            if (outcome.problem) {
+                const std::string what = "site " + std::to_string(*nth) + " failed " +
+                                         (outcome.place.empty() ? "somewhere" : outcome.place) + ": " +
+                                         *outcome.problem;
+                (outcome.shown ? tries.shown : tries.problems).push_back(what);
+            }
+        }
+        if (!hit) {
+            tries.missed.push_back(one->place);
+        }
+    }
+    return tries;
+}
+
+void reportTries(const Tries &tries, size_t wanted, bool byPlace, u64 count, std::string_view runs, rig::Time start)
+{
+    std::cout << wanted << (byPlace ? " places" : " sites") << " of " << count << " sites wanted, in " << tries.runs
+              << " " << runs << ", " << tries.reached << " reached, in "
+              << (rig::now() - start) / std::chrono::seconds(1) << " s of the board's time\n";
+    for (const std::string &place : tries.missed) {
+        std::cout << "No " << runs.substr(0, runs.size() - 1) << " failed the place " << place << "\n";
+    }
+    for (const std::string &what : tries.problems) {
+        ADD_FAILURE() << what;
+    }
+}
+
 void removeTheKernelsStrayInputNodes(Board &board)
 {
     if (!board.logged("FAULT_INJECTION") || !board.logged("input_devnode") || board.withdraw("zel") != 0) {

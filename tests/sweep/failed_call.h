@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -66,6 +67,32 @@ struct Wanted {
 // A shard's part of the runs, of `count` sites of a kind: every shards-th place, or, where the sites have no places or
 // all are taken, every shards-th site or of a sample that a fixed seed draws.
 std::vector<Wanted> wantedOfShard(u64 count, const std::optional<std::vector<Place>> &places, int shard, int shards);
+
+// Sets the countdown of a fault's kind, so that the nth call of that kind from now fails (0 stops it). A kernel site
+// counts on the loading thread of the next load.
+void failNth(Board &board, Fault fault, u64 nth);
+
+// What became of one run with a site failing.
+struct Outcome {
+    bool reached = false;
+    std::string place;                   // of the call that failed, if known
+    std::optional<std::string> problem;  // what the class did that it should not have
+    bool shown = false;                  // the problem is the kernel's own, and only shown
+};
+
+// What a shard's runs found: each wanted place is tried at its numbers until a run fails that place.
+struct Tries {
+    size_t runs = 0;
+    size_t reached = 0;
+    std::vector<std::string> problems;
+    std::vector<std::string> shown;
+    std::vector<std::string> missed;  // the places that no run failed
+};
+Tries tryWanted(const std::vector<Wanted> &wanted, const std::function<Outcome(u64)> &runFailing);
+
+// Prints what a shard tried ("loads" or "unloads" for `runs`), names the places that it missed, and fails the test
+// for each problem.
+void reportTries(const Tries &tries, size_t wanted, bool byPlace, u64 count, std::string_view runs, rig::Time start);
 
 // The places of each kind, in the order of their first calls. Empty where the sites have no place, as a load's threads
 // made more or fewer calls than were counted: such a load is no map of the sites.

@@ -82,13 +82,6 @@ const CleanLoad &cleanLoad()
 
 class FailedStart : public testing::TestWithParam<std::tuple<Fault, int>> {};
 
-struct Outcome {
-    bool reached = false;
-    std::string place;                   // of the call that failed, if known
-    std::optional<std::string> problem;  // what the class did that it should not have
-    bool shown = false;                  // the problem is the kernel's own, and only shown
-};
-
 // One load and unload with the nth site failing.
 Outcome loadFailing(Fault fault, u64 nth)
 {
@@ -99,26 +92,7 @@ Outcome loadFailing(Fault fault, u64 nth)
         board.traceNotices();
         board.traceCalls();
     }
-    switch (fault) {
-    case Fault::Handle:
-        board.failAllocation(nth);
-        break;
-    case Fault::Kernel:
-        board.failInKernel(nth);
-        break;
-    case Fault::Transfer:
-        board.failTransfer(nth);
-        break;
-    case Fault::Soc:
-        board.failSocOperation(nth);
-        break;
-    case Fault::Claim:
-        board.failClaim(nth);
-        break;
-    case Fault::Release:
-        board.failRelease(nth);
-        break;
-    }
+    failNth(board, fault, nth);
 
     const u32 operationsBefore = board.socOperationCount();
     bool refused = false;
@@ -152,14 +126,8 @@ Outcome loadFailing(Fault fault, u64 nth)
     }
     // A load that had fewer sites than counted fails none in the unload instead. Only the countdown that was set is
     // stopped: a kernel without fault injection has none for allocations.
-    if (fault == Fault::Handle) {
-        board.failAllocation(0);
-    } else if (fault == Fault::Transfer) {
-        board.failTransfer(0);
-    } else if (fault == Fault::Soc) {
-        board.failSocOperation(0);
-    } else if (fault == Fault::Claim) {
-        board.failClaim(0);
+    if (fault != Fault::Kernel) {
+        failNth(board, fault, 0);
     }
 
     // What the driver said and did after the failure, and before the unload begins.
@@ -234,45 +202,14 @@ TEST_P(FailedStart, LeavesTheDriverLoadedAndItsUnloadClean)
     const Time start = now();
     const std::vector<Wanted> wanted =
         wantedOfShard(count, cleanLoad().places.at(static_cast<size_t>(fault)), shard, kShards);
-    size_t loads = 0;
-    size_t reached = 0;
-    std::vector<std::string> problems;
-    std::vector<std::string> shown;
-    std::vector<std::string> missed;
-    // After one failure the kernel may be unfit for the next; a failure that the class mishandled leaves it as it was.
-    for (auto one = wanted.begin(); one != wanted.end() && !HasFailure(); ++one) {
-        bool hit = false;
-        for (auto nth = one->numbers.begin(); nth != one->numbers.end() && !hit && !HasFailure(); ++nth) {
-            const Outcome outcome = loadFailing(fault, *nth);
-            ++loads;
-            reached += outcome.reached ? 1 : 0;
-            hit = one->place.empty() || outcome.place == one->place;
-            if (outcome.problem) {
-                const std::string what = "site " + std::to_string(*nth) + " failed " +
-                                         (outcome.place.empty() ? "somewhere" : outcome.place) + ": " +
-                                         *outcome.problem;
-                (outcome.shown ? shown : problems).push_back(what);
-            }
-        }
-        if (!hit) {
-            missed.push_back(one->place);
-        }
-    }
-    std::cout << wanted.size()
-              << (cleanLoad().places.at(static_cast<size_t>(fault)) && !takesAll() ? " places" : " sites") << " of "
-              << count << " sites wanted, in " << loads << " loads, " << reached << " reached, in "
-              << (now() - start) / 1s << " s of the board's time\n";
+    const Tries tries = tryWanted(wanted, [fault](u64 nth) { return loadFailing(fault, nth); });
+    reportTries(tries, wanted.size(), cleanLoad().places.at(static_cast<size_t>(fault)) && !takesAll(), count, "loads",
+                start);
     if (!sitesHaveNames()) {
         std::cout << "Without fault injection the sites have no names, and what became of a failure is not checked\n";
     }
-    for (const std::string &place : missed) {
-        std::cout << "No load failed the place " << place << "\n";
-    }
-    for (const std::string &what : shown) {
+    for (const std::string &what : tries.shown) {
         std::cout << "The kernel's " << what << ", and neither did a start fail nor did the driver log it\n";
-    }
-    for (const std::string &what : problems) {
-        ADD_FAILURE() << what;
     }
 }
 

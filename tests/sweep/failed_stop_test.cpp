@@ -77,29 +77,6 @@ const CleanUnload &cleanUnload()
 
 class FailedStop : public testing::TestWithParam<std::tuple<Fault, int>> {};
 
-struct Outcome {
-    bool reached = false;
-    std::string place;                   // of the call that failed, if known
-    std::optional<std::string> problem;  // what the class did that it should not have
-};
-
-void fail(Board &board, Fault fault, u64 nth)
-{
-    switch (fault) {
-    case Fault::Release:
-        board.failRelease(nth);
-        break;
-    case Fault::Transfer:
-        board.failTransfer(nth);
-        break;
-    case Fault::Soc:
-        board.failSocOperation(nth);
-        break;
-    default:
-        throw std::logic_error("no such fault in an unload");
-    }
-}
-
 // Each problem of a board, with what was going on.
 void expectNone(const std::vector<std::string> &problems, const std::string &when)
 {
@@ -124,7 +101,7 @@ Outcome unloadFailing(Fault fault, u64 nth)
     const u32 releases = Board::releasesSoFar();
     const u64 transfers = board.transferCount();
     const u32 operations = board.socOperationCount();
-    fail(board, fault, nth);
+    failNth(board, fault, nth);
     EXPECT_EQ(board.tryUnload(), 0) << what;
     Outcome outcome;
     switch (fault) {
@@ -139,7 +116,7 @@ Outcome unloadFailing(Fault fault, u64 nth)
         break;
     }
     // An unload that had fewer sites than counted fails none in the next load instead.
-    fail(board, fault, 0);
+    failNth(board, fault, 0);
     board.traceNotices(false);
 
     // What the driver said of the failure: after the line that tells of it, in this unload.
@@ -198,36 +175,9 @@ TEST_P(FailedStop, LeavesNothingAndTheDriverLoadsAgain)
     const Time start = now();
     const std::vector<Wanted> wanted =
         wantedOfShard(count, cleanUnload().places.at(static_cast<size_t>(fault)), shard, kShards);
-    size_t unloads = 0;
-    size_t reached = 0;
-    std::vector<std::string> problems;
-    std::vector<std::string> missed;
-    for (auto one = wanted.begin(); one != wanted.end() && !HasFailure(); ++one) {
-        bool hit = false;
-        for (auto nth = one->numbers.begin(); nth != one->numbers.end() && !hit && !HasFailure(); ++nth) {
-            const Outcome outcome = unloadFailing(fault, *nth);
-            ++unloads;
-            reached += outcome.reached ? 1 : 0;
-            hit = one->place.empty() || outcome.place == one->place;
-            if (outcome.problem) {
-                problems.push_back("site " + std::to_string(*nth) + " failed " +
-                                   (outcome.place.empty() ? "somewhere" : outcome.place) + ": " + *outcome.problem);
-            }
-        }
-        if (!hit) {
-            missed.push_back(one->place);
-        }
-    }
-    std::cout << wanted.size()
-              << (cleanUnload().places.at(static_cast<size_t>(fault)) && !takesAll() ? " places" : " sites") << " of "
-              << count << " sites wanted, in " << unloads << " unloads, " << reached << " reached, in "
-              << (now() - start) / 1s << " s of the board's time\n";
-    for (const std::string &place : missed) {
-        std::cout << "No unload failed the place " << place << "\n";
-    }
-    for (const std::string &problem : problems) {
-        ADD_FAILURE() << problem;
-    }
+    const Tries tries = tryWanted(wanted, [fault](u64 nth) { return unloadFailing(fault, nth); });
+    reportTries(tries, wanted.size(), cleanUnload().places.at(static_cast<size_t>(fault)) && !takesAll(), count,
+                "unloads", start);
 }
 
 std::string nameOf(const testing::TestParamInfo<FailedStop::ParamType> &info)

@@ -102,29 +102,6 @@ std::set<std::string> placesOf(const Made &made)
     return places;
 }
 
-void failNth(Board &board, Fault fault, u64 nth)
-{
-    switch (fault) {
-    case Fault::Handle:
-        board.failAllocation(static_cast<u32>(nth));
-        break;
-    case Fault::Transfer:
-        board.failTransfer(nth);
-        break;
-    case Fault::Soc:
-        board.failSocOperation(static_cast<u32>(nth));
-        break;
-    case Fault::Claim:
-        board.failClaim(static_cast<u32>(nth));
-        break;
-    case Fault::Release:
-        board.failRelease(static_cast<u32>(nth));
-        break;
-    case Fault::Kernel:
-        break;
-    }
-}
-
 // The numbers to try for a call: its own first, then its neighbours.
 std::vector<u64> numbersAround(u64 nth)
 {
